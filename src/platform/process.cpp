@@ -1,0 +1,80 @@
+#include "process.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+
+#include <cstdlib>
+#include <optional>
+
+namespace platform {
+
+namespace {
+std::optional<QString>& launchTextOverride() {
+    static std::optional<QString> text;
+    return text;
+}
+EndProgramHook& endHook() {
+    static EndProgramHook hook;
+    return hook;
+}
+QString executablePath() {
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationFilePath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+}
+} // namespace
+
+QString withTrailingSeparator(const QString& folder) {
+    if (folder.isEmpty())
+        return folder;
+    QString native = QDir::toNativeSeparators(folder);
+    if (!native.endsWith(QDir::separator()))
+        native += QDir::separator();
+    return native;
+}
+
+QString executableName() { return QFileInfo(executablePath()).completeBaseName(); }
+
+QString applicationFolder() {
+    const QString home = qEnvironmentVariable("BRELKATO_HOME");
+    if (!home.isEmpty())
+        return withTrailingSeparator(QDir(home).absolutePath());
+    return withTrailingSeparator(QFileInfo(executablePath()).absolutePath());
+}
+
+QString launchText() {
+    if (launchTextOverride())
+        return *launchTextOverride();
+    QStringList arguments = QCoreApplication::instance() ? QCoreApplication::arguments() : QStringList();
+    if (!arguments.isEmpty())
+        arguments.removeFirst();
+    return arguments.join(u' ');
+}
+
+void setLaunchText(const QString& text) { launchTextOverride() = text; }
+
+QString environmentVariable(const QString& name) {
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString exact = environment.value(name);
+    if (!exact.isEmpty())
+        return exact;
+    for (const QString& key : environment.keys()) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return environment.value(key);
+    }
+    return {};
+}
+
+QString temporaryFolder() { return withTrailingSeparator(QDir::tempPath()); }
+
+void endProgram(int status) {
+    if (endHook())
+        endHook()(status);
+    std::exit(status);
+}
+
+void setEndProgramHook(EndProgramHook hook) { endHook() = std::move(hook); }
+
+} // namespace platform
