@@ -1,0 +1,155 @@
+-- Main database of the suite, as the vehicle-types program uses it (embedded SQLite form).
+--
+-- Columns are declared with SQL Server types (char(n), varchar(n), int, bit, datetime ...): the
+-- SQLite provider reports each field's ADO type and defined size from the declared type, so
+-- codigo char(4) reads back as adChar of size 4 exactly as on SQL Server. Text columns compare
+-- without regard to letter case (COLLATE NOCASE), as SQL Server's default collation does.
+--
+-- The statistics database (DV_ESTADISTICAS) is a separate file: see estadisticas.sql.
+
+-- Vehicle types, the table the program maintains. Codes are stored right-justified in their
+-- four characters ("   1"), as the window writes every text column of up to 29 characters.
+CREATE TABLE BRELKATO (
+    codigo      char(4)     NOT NULL COLLATE NOCASE PRIMARY KEY,
+    descripcion varchar(50) NULL COLLATE NOCASE
+);
+
+-- Application users. Password holds the text enciphered by the common-services library.
+-- A name may have one row per system code (SISTEMA): the sign-in accepts rows of "qm731xa" and
+-- "QUIR". Administrador = 1 marks an administrator (the connection reads its numeric value).
+-- UNegocio is the business unit (right-justified code), clasepusa a comma-separated list of
+-- user classes, verproforma whether the user sees pro-forma invoices.
+CREATE TABLE TA_USUARIOS (
+    Nombre        varchar(50)  NOT NULL COLLATE NOCASE,
+    SISTEMA       varchar(10)  NOT NULL COLLATE NOCASE DEFAULT 'QUIR',
+    Password      varchar(255) NULL,
+    Administrador int          NOT NULL DEFAULT 0,
+    UNegocio      char(4)      NULL COLLATE NOCASE,
+    verproforma   bit          NOT NULL DEFAULT 0,
+    clasepusa     varchar(255) NULL COLLATE NOCASE,
+    PRIMARY KEY (Nombre, SISTEMA)
+);
+
+-- Key/value configuration (Cfg reads it; the same table lives in the statistics database, where
+-- GrabaCfgDV writes it). Clave is unique without regard to letter case.
+CREATE TABLE TA_CONFIGURACION (
+    Grupo           varchar(50)  NULL COLLATE NOCASE,
+    Clave           varchar(100) NOT NULL COLLATE NOCASE PRIMARY KEY,
+    Valor           varchar(255) NULL COLLATE NOCASE,
+    ValorAux        varchar(255) NULL COLLATE NOCASE,
+    PoliticaNegocio bit          NULL DEFAULT 0
+);
+
+-- Failed script statements (GrabaErrorAux). FECHA is the text "dd/mm/yy hh:mm".
+CREATE TABLE AUX_ERR (
+    Id          INTEGER      PRIMARY KEY AUTOINCREMENT,
+    Proceso     varchar(50)  NULL COLLATE NOCASE,
+    FECHA       varchar(20)  NULL,
+    Error       int          NULL,
+    Descripcion varchar(250) NULL COLLATE NOCASE,
+    sql         text         NULL,
+    PC          varchar(50)  NULL COLLATE NOCASE,
+    Usuario     varchar(50)  NULL COLLATE NOCASE
+);
+
+-- One row per program run on a workstation. Id is assigned by the database; EGRESO stays null
+-- while the program runs (the exit update looks for "EGRESO IS NULL"). Times are the texts
+-- "dd/mm/yy hh:mm".
+CREATE TABLE Control_Acceso (
+    Id            INTEGER      PRIMARY KEY AUTOINCREMENT,
+    Maquina       varchar(50)  NULL COLLATE NOCASE,
+    Usuario       varchar(50)  NULL COLLATE NOCASE,
+    Formulario    varchar(50)  NULL COLLATE NOCASE,
+    Tarea         varchar(100) NULL COLLATE NOCASE,
+    Ingreso       varchar(20)  NULL,
+    EGRESO        varchar(20)  NULL,
+    NombreUsuario varchar(50)  NULL COLLATE NOCASE
+);
+
+-- The suite's menu and the tasks each user may run (joined on TA_TAREAS.TAREA = TA_MENU.Clave).
+CREATE TABLE TA_MENU (
+    Clave   int          NOT NULL PRIMARY KEY,
+    Proceso varchar(255) NULL COLLATE NOCASE,
+    Nombre  varchar(100) NULL COLLATE NOCASE
+);
+
+CREATE TABLE TA_TAREAS (
+    USUARIO varchar(50) NOT NULL COLLATE NOCASE,
+    TAREA   int         NOT NULL REFERENCES TA_MENU (Clave),
+    PRIMARY KEY (USUARIO, TAREA)
+);
+
+-- Audited actions on business documents. The program inserts into it by this name, so it is a
+-- table here despite its V_ prefix (a SQLite view takes no INSERT).
+CREATE TABLE V_MV_CPTEACCIONES (
+    Id            INTEGER      PRIMARY KEY AUTOINCREMENT,
+    TC            char(4)      NULL COLLATE NOCASE,
+    IdComprobante varchar(50)  NULL COLLATE NOCASE,
+    IdComplemento int          NULL,
+    Tipo_accion   varchar(2)   NULL COLLATE NOCASE,
+    FECHAHORA     datetime     NULL,
+    Usuario       varchar(50)  NULL COLLATE NOCASE,
+    PC            varchar(50)  NULL COLLATE NOCASE,
+    SYSTEMUSER    varchar(255) NULL COLLATE NOCASE,
+    Proceso       varchar(255) NULL COLLATE NOCASE,
+    ProcesoLote   varchar(50)  NULL COLLATE NOCASE,
+    Cuenta        varchar(15)  NULL COLLATE NOCASE
+);
+
+-- Stock shortages reported from the article lists (F12). Inserted into by this name: a table.
+-- IdArticulo is the article code right-justified in 25 characters.
+CREATE TABLE V_MV_FALTANTES (
+    Id          INTEGER      PRIMARY KEY AUTOINCREMENT,
+    FechaHora   datetime     NULL,
+    IdArticulo  varchar(25)  NULL COLLATE NOCASE,
+    Descripcion varchar(100) NULL COLLATE NOCASE,
+    Usuario     varchar(255) NULL COLLATE NOCASE
+);
+
+-- Business units; read only through the view v_ta_unidadNegocio (codigo right-justified in four
+-- characters, like the user's UNegocio).
+CREATE TABLE TA_UNIDADNEGOCIO (
+    codigo       char(4)      NOT NULL COLLATE NOCASE PRIMARY KEY,
+    Descripcion  varchar(50)  NULL COLLATE NOCASE,
+    razon_social varchar(100) NULL COLLATE NOCASE,
+    Cuit         varchar(13)  NULL COLLATE NOCASE,
+    PDV          varchar(5)   NULL COLLATE NOCASE
+);
+
+CREATE VIEW v_ta_unidadNegocio AS
+    SELECT codigo, Descripcion, razon_social, Cuit, PDV FROM TA_UNIDADNEGOCIO;
+
+-- Product families: a family's parent is the longest shorter code that precedes it.
+CREATE TABLE TA_FAMILIAS (
+    IdFamilia   varchar(20) NOT NULL COLLATE NOCASE PRIMARY KEY,
+    Descripcion varchar(50) NULL COLLATE NOCASE
+);
+
+CREATE VIEW V_TA_FAMILIAS AS
+    SELECT IdFamilia, Descripcion FROM TA_FAMILIAS;
+
+-- Chart of accounts. Confidencial = 1 hides an account from users who are not administrators:
+-- their statements are redirected to SS_MA_CUENTAS.
+CREATE TABLE MA_CUENTAS (
+    CODIGO       varchar(20)  NOT NULL COLLATE NOCASE PRIMARY KEY,
+    DESCRIPCION  varchar(100) NULL COLLATE NOCASE,
+    Confidencial bit          NOT NULL DEFAULT 0
+);
+
+-- Cost centres and positions, looked up by the tree query window.
+CREATE TABLE TA_CCOSTO (
+    CODIGO      varchar(20)  NOT NULL COLLATE NOCASE PRIMARY KEY,
+    DESCRIPCION varchar(100) NULL COLLATE NOCASE
+);
+
+CREATE TABLE MA_POSICIONES (
+    IDPOSICION  varchar(20)  NOT NULL COLLATE NOCASE PRIMARY KEY,
+    DESCRIPCION varchar(100) NULL COLLATE NOCASE
+);
+
+-- Restricted objects that statements of users who are not administrators are redirected to.
+CREATE VIEW SS_MA_CUENTAS AS
+    SELECT CODIGO, DESCRIPCION, Confidencial FROM MA_CUENTAS WHERE Confidencial = 0;
+
+CREATE VIEW SS_V_TA_FAMILIAS AS
+    SELECT IdFamilia, Descripcion FROM TA_FAMILIAS;
