@@ -1,8 +1,8 @@
 #include "archivo_ini.h"
 
 #include "platform/files.h"
-#include "platform/runtime_error.h"
 #include "platform/process.h"
+#include "platform/runtime_error.h"
 #include "platform/text_rules.h"
 
 #include <QFileInfo>

@@ -18,7 +18,8 @@ void CamposVentana::CargarCampos(const Campos& campos, const ValorColumna& valor
     }
 }
 
-void CamposVentana::PrepararCampos(const Campos& campos, const QString& tabla, const QString& conexion) const {
+void CamposVentana::PrepararCampos(const Campos& campos, const QString& tabla,
+                                   const QString& conexion) const {
     for (int i = 0; i < campos.size(); ++i) {
         if (!campos.at(i))
             continue;
@@ -45,14 +46,17 @@ void CamposVentana::LimpiarCampos(QWidget& ventana, std::optional<int> conservar
     }
 }
 
-bool CamposVentana::EsTeclaAvance(int tecla) const { return tecla == platform::keycode::Return; }
+bool CamposVentana::EsTeclaAvance(int tecla) const {
+    return tecla == platform::keycode::Return;
+}
 
 void CamposVentana::AvanzarFoco(int) const {
     QWidget* current = QApplication::focusWidget();
     if (!current)
         return;
     QWidget* window = current->window();
-    for (QWidget* next = current->nextInFocusChain(); next && next != current; next = next->nextInFocusChain()) {
+    for (QWidget* next = current->nextInFocusChain(); next && next != current;
+         next = next->nextInFocusChain()) {
         if (next->window() == window && next->isEnabled() && next->isVisible() &&
             (next->focusPolicy() & Qt::TabFocus)) {
             next->setFocus(Qt::TabFocusReason);

@@ -13,7 +13,9 @@
 
 namespace commonlib {
 
-QString Equipo::NombreEquipo() const { return QSysInfo::machineHostName(); }
+QString Equipo::NombreEquipo() const {
+    return QSysInfo::machineHostName();
+}
 
 QString Equipo::NombreUsuarioEquipo() const {
     for (const char* variable : {"USERNAME", "USER", "LOGNAME"}) {
@@ -26,7 +28,9 @@ QString Equipo::NombreUsuarioEquipo() const {
     return {};
 }
 
-QString Equipo::CarpetaPorDefecto() const { return platform::withTrailingSeparator(QDir::homePath()); }
+QString Equipo::CarpetaPorDefecto() const {
+    return platform::withTrailingSeparator(QDir::homePath());
+}
 
 bool Equipo::AbrirConShell(long, const QString&, const QString& archivo, const QString& parametros,
                            const QString& carpeta, int) const {
@@ -35,8 +39,10 @@ bool Equipo::AbrirConShell(long, const QString&, const QString& archivo, const Q
         target = target.mid(1, target.size() - 2);
     if (target.isEmpty())
         return false;
-    const bool isAddress = target.contains(QStringLiteral("://")) || target.startsWith(QStringLiteral("mailto:"));
-    const QString argument = isAddress ? target : QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath()).toString();
+    const bool isAddress =
+        target.contains(QStringLiteral("://")) || target.startsWith(QStringLiteral("mailto:"));
+    const QString argument =
+        isAddress ? target : QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath()).toString();
     QStringList arguments{argument};
     if (!parametros.isEmpty())
         arguments << QProcess::splitCommand(parametros);

@@ -3,17 +3,20 @@
 #include "platform/process.h"
 #include "platform/text_rules.h"
 
-
 namespace commonlib {
 
 using platform::Currency;
 using platform::Value;
 
-Value Utilidades::ValorNoNulo(const Value& valor) const { return valor.isNull() ? Value(QString()) : valor; }
+Value Utilidades::ValorNoNulo(const Value& valor) const {
+    return valor.isNull() ? Value(QString()) : valor;
+}
 
 namespace {
 
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
 
 // The leading number of a text with "," or "." as decimal separator, as plain text for the
 // platform's reader ("-1234.5"); empty when the text starts with no number.
@@ -71,7 +74,9 @@ std::int32_t Utilidades::TextoAEntero(const QString& texto) const {
     return platform::toInteger32(digits.toDouble());
 }
 
-QString Utilidades::LimitarTexto(const QString& texto, int maximo) const { return texto.left(std::max(0, maximo)); }
+QString Utilidades::LimitarTexto(const QString& texto, int maximo) const {
+    return texto.left(std::max(0, maximo));
+}
 
 int Utilidades::ContarPalabras(const QString& texto) const {
     int palabras = 0;
@@ -125,6 +130,8 @@ QString Utilidades::AjustarDerecha(const QString& texto, std::optional<int> anch
     return QString(*ancho - texto.size(), u' ') + texto;
 }
 
-QString Utilidades::CarpetaConBarra(const QString& carpeta) const { return platform::withTrailingSeparator(carpeta); }
+QString Utilidades::CarpetaConBarra(const QString& carpeta) const {
+    return platform::withTrailingSeparator(carpeta);
+}
 
 } // namespace commonlib

@@ -28,8 +28,12 @@ int alphabetIndex(QChar c) {
     return -1;
 }
 
-int shiftAt(qsizetype position) { return static_cast<int>((7 * position + 11) % kAlphabetSize); }
-char16_t maskAt(qsizetype position) { return static_cast<char16_t>((0x5A3C + 131 * position) & 0xFFFF); }
+int shiftAt(qsizetype position) {
+    return static_cast<int>((7 * position + 11) % kAlphabetSize);
+}
+char16_t maskAt(qsizetype position) {
+    return static_cast<char16_t>((0x5A3C + 131 * position) & 0xFFFF);
+}
 
 bool isHexQuad(const QString& text) {
     if (text.size() != 4)

@@ -32,7 +32,9 @@ void Utilidades::IndicadorEspera(bool activo) const {
 
 int Utilidades::DialogoError(const platform::RuntimeError& error, const QString& rutina) const {
     IndicadorEspera(false);
-    QString texto = QStringLiteral("Se produjo el error %1 en %2:\r\n%3").arg(error.Number).arg(rutina, error.Description);
+    QString texto = QStringLiteral("Se produjo el error %1 en %2:\r\n%3")
+                        .arg(error.Number)
+                        .arg(rutina, error.Description);
     if (!error.Source.isEmpty())
         texto += QStringLiteral("\r\nOrigen: ") + error.Source;
     return platform::MsgBox(texto, platform::Buttons::AbortRetryIgnore, platform::Icon::Critical,

@@ -20,7 +20,8 @@ std::optional<RuntimeError> runIgnoringErrors(std::initializer_list<Step> steps)
     return last;
 }
 
-TrapOutcome runTrapped(const std::vector<Step>& steps, const std::function<int(const RuntimeError&)>& handler) {
+TrapOutcome runTrapped(const std::vector<Step>& steps,
+                       const std::function<int(const RuntimeError&)>& handler) {
     for (const Step& step : steps) {
         for (;;) {
             const auto failure = tryStep(step);

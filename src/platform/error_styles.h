@@ -35,6 +35,7 @@ enum class TrapOutcome { Completed, Left };
 // Runs the steps in order; a failing step goes to the handler, whose answer is acted upon.
 // Completed when every step ran (or was passed over with answer 5), Left when the handler's
 // answer ended the routine.
-TrapOutcome runTrapped(const std::vector<Step>& steps, const std::function<int(const RuntimeError&)>& handler);
+TrapOutcome runTrapped(const std::vector<Step>& steps,
+                       const std::function<int(const RuntimeError&)>& handler);
 
 } // namespace platform

@@ -19,7 +19,8 @@ namespace {
 QByteArray readAllBytes(const QString& path) {
     QFile file(resolveCaseBlind(path));
     if (!file.exists())
-        throw RuntimeError(errors::FileNotFound, QStringLiteral("File not found"), QDir::toNativeSeparators(path));
+        throw RuntimeError(errors::FileNotFound, QStringLiteral("File not found"),
+                           QDir::toNativeSeparators(path));
     if (!file.open(QIODevice::ReadOnly))
         raiseFileError(file, errors::PathFileAccessError);
     return file.readAll();
@@ -64,7 +65,8 @@ QString resolveCaseBlind(const QString& path) {
     if (!folder.exists())
         return path;
     const QString name = info.fileName();
-    const QStringList entries = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries =
+        folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return folder.filePath(entry);
@@ -77,7 +79,9 @@ bool fileExists(const QString& path) {
     return info.exists() && info.isFile();
 }
 
-QString readAllText(const QString& path) { return decodeWindows1252(readAllBytes(path)); }
+QString readAllText(const QString& path) {
+    return decodeWindows1252(readAllBytes(path));
+}
 
 QStringList readTextLines(const QString& path) {
     QString text = readAllText(path);
@@ -99,7 +103,9 @@ void appendText(const QString& path, const QString& text) {
     writeBytes(path, encodeWindows1252(text), QIODevice::WriteOnly | QIODevice::Append);
 }
 
-void appendTextLine(const QString& path, const QString& line) { appendText(path, line + QStringLiteral("\r\n")); }
+void appendTextLine(const QString& path, const QString& line) {
+    appendText(path, line + QStringLiteral("\r\n"));
+}
 
 RecordFile::RecordFile(QString path, int recordLength) : path_(std::move(path)), recordLength_(recordLength) {
     if (recordLength_ <= 0)
@@ -116,7 +122,8 @@ std::optional<QByteArray> RecordFile::read(qint64 number) const {
         throw RuntimeError(errors::BadRecordLength, QStringLiteral("Bad record number"), path_);
     QFile file(resolveCaseBlind(path_));
     if (!file.exists())
-        throw RuntimeError(errors::FileNotFound, QStringLiteral("File not found"), QDir::toNativeSeparators(path_));
+        throw RuntimeError(errors::FileNotFound, QStringLiteral("File not found"),
+                           QDir::toNativeSeparators(path_));
     if (!file.open(QIODevice::ReadOnly))
         raiseFileError(file, errors::PathFileAccessError);
     const qint64 offset = (number - 1) * recordLength_;

@@ -16,12 +16,9 @@ MessageBoxRequest MessageBoxRequest::fromStyle(const QString& text, int style, c
 
 int MessageBoxRequest::defaultAnswer() const {
     static const int answers[][3] = {
-        {answer::OK, answer::OK, answer::OK},
-        {answer::OK, answer::Cancel, answer::Cancel},
-        {answer::Abort, answer::Retry, answer::Ignore},
-        {answer::Yes, answer::No, answer::Cancel},
-        {answer::Yes, answer::No, answer::No},
-        {answer::Retry, answer::Cancel, answer::Cancel},
+        {answer::OK, answer::OK, answer::OK},           {answer::OK, answer::Cancel, answer::Cancel},
+        {answer::Abort, answer::Retry, answer::Ignore}, {answer::Yes, answer::No, answer::Cancel},
+        {answer::Yes, answer::No, answer::No},          {answer::Retry, answer::Cancel, answer::Cancel},
     };
     const int row = static_cast<int>(buttons);
     const int column = defaultButton >= 1 && defaultButton <= 3 ? defaultButton - 1 : 0;
@@ -54,7 +51,9 @@ OperatorDialogs& dialogs() {
     return installed ? *installed : console;
 }
 
-void setDialogs(OperatorDialogs* dialogs) { installed = dialogs; }
+void setDialogs(OperatorDialogs* dialogs) {
+    installed = dialogs;
+}
 
 int MsgBox(const QString& text, int style, const QString& title) {
     return dialogs().messageBox(MessageBoxRequest::fromStyle(text, style, title));

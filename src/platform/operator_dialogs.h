@@ -11,7 +11,14 @@ namespace platform {
 // Every message box, input box, file dialog and modal window of the program goes through this
 // interface. The program wires the Qt implementation in at start; tests wire a scripted double.
 
-enum class Buttons { OK = 0, OKCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5 };
+enum class Buttons {
+    OK = 0,
+    OKCancel = 1,
+    AbortRetryIgnore = 2,
+    YesNoCancel = 3,
+    YesNo = 4,
+    RetryCancel = 5
+};
 enum class Icon { None = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
 
 // Answer codes of a message box.

@@ -35,7 +35,9 @@ QString withTrailingSeparator(const QString& folder) {
     return native;
 }
 
-QString executableName() { return QFileInfo(executablePath()).completeBaseName(); }
+QString executableName() {
+    return QFileInfo(executablePath()).completeBaseName();
+}
 
 QString applicationFolder() {
     const QString home = qEnvironmentVariable("BRELKATO_HOME");
@@ -53,7 +55,9 @@ QString launchText() {
     return arguments.join(u' ');
 }
 
-void setLaunchText(const QString& text) { launchTextOverride() = text; }
+void setLaunchText(const QString& text) {
+    launchTextOverride() = text;
+}
 
 QString environmentVariable(const QString& name) {
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -67,7 +71,9 @@ QString environmentVariable(const QString& name) {
     return {};
 }
 
-QString temporaryFolder() { return withTrailingSeparator(QDir::tempPath()); }
+QString temporaryFolder() {
+    return withTrailingSeparator(QDir::tempPath());
+}
 
 void endProgram(int status) {
     if (endHook())
@@ -75,6 +81,8 @@ void endProgram(int status) {
     std::exit(status);
 }
 
-void setEndProgramHook(EndProgramHook hook) { endHook() = std::move(hook); }
+void setEndProgramHook(EndProgramHook hook) {
+    endHook() = std::move(hook);
+}
 
 } // namespace platform

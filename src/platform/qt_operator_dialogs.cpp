@@ -38,7 +38,8 @@ std::vector<ButtonChoice> buttonsOf(Buttons buttons) {
     case Buttons::YesNo:
         return {{QMessageBox::Yes, answer::Yes, "&Sí"}, {QMessageBox::No, answer::No, "&No"}};
     case Buttons::RetryCancel:
-        return {{QMessageBox::Retry, answer::Retry, "&Reintentar"}, {QMessageBox::Cancel, answer::Cancel, "Cancelar"}};
+        return {{QMessageBox::Retry, answer::Retry, "&Reintentar"},
+                {QMessageBox::Cancel, answer::Cancel, "Cancelar"}};
     }
     return {{QMessageBox::Ok, answer::OK, "Aceptar"}};
 }
@@ -106,13 +107,15 @@ QString qtFileFilter(const QString& filter) {
 }
 
 std::optional<QString> QtOperatorDialogs::openFileDialog(const FileDialogRequest& request) {
-    const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title, request.folder,
-                                                      qtFileFilter(request.filter));
+    const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title,
+                                                      request.folder, qtFileFilter(request.filter));
     if (path.isEmpty())
         return std::nullopt;
     return path;
 }
 
-int QtOperatorDialogs::showModal(QDialog& window) { return window.exec(); }
+int QtOperatorDialogs::showModal(QDialog& window) {
+    return window.exec();
+}
 
 } // namespace platform

@@ -21,11 +21,17 @@ QString trimRightBlanks(const QString& text) {
     return text.left(end);
 }
 
-QString trimBlanks(const QString& text) { return trimLeftBlanks(trimRightBlanks(text)); }
+QString trimBlanks(const QString& text) {
+    return trimLeftBlanks(trimRightBlanks(text));
+}
 
-bool equalsNoCase(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool equalsNoCase(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
-bool containsNoCase(const QString& text, const QString& part) { return text.contains(part, Qt::CaseInsensitive); }
+bool containsNoCase(const QString& text, const QString& part) {
+    return text.contains(part, Qt::CaseInsensitive);
+}
 
 qsizetype positionNoCase(const QString& text, const QString& part, qsizetype start) {
     if (start < 1)
@@ -60,7 +66,9 @@ double leadingNumber(const QString& text) {
     return digits.toDouble();
 }
 
-double roundHalfEven(double value) { return std::nearbyint(value); }
+double roundHalfEven(double value) {
+    return std::nearbyint(value);
+}
 
 namespace {
 template <typename Int> Int roundedInto(double value) {
@@ -72,7 +80,11 @@ template <typename Int> Int roundedInto(double value) {
 }
 } // namespace
 
-std::int16_t toInteger16(double value) { return roundedInto<std::int16_t>(value); }
-std::int32_t toInteger32(double value) { return roundedInto<std::int32_t>(value); }
+std::int16_t toInteger16(double value) {
+    return roundedInto<std::int16_t>(value);
+}
+std::int32_t toInteger32(double value) {
+    return roundedInto<std::int32_t>(value);
+}
 
 } // namespace platform

@@ -12,7 +12,9 @@ namespace platform {
 
 namespace {
 
-[[noreturn]] void raiseTypeMismatch() { throw RuntimeError(errors::TypeMismatch, QStringLiteral("Type mismatch")); }
+[[noreturn]] void raiseTypeMismatch() {
+    throw RuntimeError(errors::TypeMismatch, QStringLiteral("Type mismatch"));
+}
 [[noreturn]] void raiseInvalidNull() {
     throw RuntimeError(errors::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
 }
@@ -48,9 +50,9 @@ QString formatDate(const QDateTime& date) {
 
 std::optional<QDateTime> parseDate(const QString& text) {
     const QString t = trimBlanks(text);
-    static const char* const formats[] = {"d/M/yyyy H:m:s", "d/M/yyyy H:m", "d/M/yyyy", "d/M/yy",
-                                          "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd",
-                                          "d-M-yyyy", "H:m:s", "H:m"};
+    static const char* const formats[] = {
+        "d/M/yyyy H:m:s",      "d/M/yyyy H:m", "d/M/yyyy", "d/M/yy", "yyyy-MM-dd HH:mm:ss",
+        "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd",   "d-M-yyyy", "H:m:s",  "H:m"};
     for (const char* format : formats) {
         const QString f = QString::fromLatin1(format);
         const QDateTime parsed = QDateTime::fromString(t, f);
@@ -103,16 +105,34 @@ QString formatRegionalNumber(double value) {
     return locale.toString(value, 'g', 15);
 }
 
-Value Value::null() { return Value(Data(NullTag{})); }
-Value Value::fromBoolean(bool value) { return Value(Data(value)); }
-Value Value::fromInteger(std::int16_t value) { return Value(Data(value)); }
-Value Value::fromLong(std::int32_t value) { return Value(Data(value)); }
-Value Value::fromDouble(double value) { return Value(Data(value)); }
-Value Value::fromCurrency(Currency value) { return Value(Data(value)); }
-Value Value::fromDecimal(double value) { return Value(Data(DecimalNumber{value})); }
-Value Value::fromDate(const QDateTime& value) { return Value(Data(value)); }
+Value Value::null() {
+    return Value(Data(NullTag{}));
+}
+Value Value::fromBoolean(bool value) {
+    return Value(Data(value));
+}
+Value Value::fromInteger(std::int16_t value) {
+    return Value(Data(value));
+}
+Value Value::fromLong(std::int32_t value) {
+    return Value(Data(value));
+}
+Value Value::fromDouble(double value) {
+    return Value(Data(value));
+}
+Value Value::fromCurrency(Currency value) {
+    return Value(Data(value));
+}
+Value Value::fromDecimal(double value) {
+    return Value(Data(DecimalNumber{value}));
+}
+Value Value::fromDate(const QDateTime& value) {
+    return Value(Data(value));
+}
 
-Value::Kind Value::kind() const { return static_cast<Kind>(data_.index()); }
+Value::Kind Value::kind() const {
+    return static_cast<Kind>(data_.index());
+}
 
 bool Value::isNumericKind() const {
     switch (kind()) {
@@ -196,8 +216,12 @@ double Value::toDouble() const {
     return 0.0;
 }
 
-std::int16_t Value::toInteger() const { return toInteger16(toDouble()); }
-std::int32_t Value::toLong() const { return toInteger32(toDouble()); }
+std::int16_t Value::toInteger() const {
+    return toInteger16(toDouble());
+}
+std::int32_t Value::toLong() const {
+    return toInteger32(toDouble());
+}
 
 Currency Value::toCurrency() const {
     if (const auto* currency = std::get_if<Currency>(&data_))
@@ -228,6 +252,8 @@ QDateTime Value::toDate() const {
     }
 }
 
-bool operator==(const Value& a, const Value& b) { return a.data_ == b.data_; }
+bool operator==(const Value& a, const Value& b) {
+    return a.data_ == b.data_;
+}
 
 } // namespace platform

@@ -71,8 +71,8 @@ private:
         double value;
         friend bool operator==(DecimalNumber, DecimalNumber) = default;
     };
-    using Data = std::variant<EmptyTag, NullTag, bool, std::int16_t, std::int32_t, double, Currency, DecimalNumber,
-                              QDateTime, QString>;
+    using Data = std::variant<EmptyTag, NullTag, bool, std::int16_t, std::int32_t, double, Currency,
+                              DecimalNumber, QDateTime, QString>;
     explicit Value(Data data) : data_(std::move(data)) {}
 
     Data data_{EmptyTag{}};

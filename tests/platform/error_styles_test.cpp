@@ -18,7 +18,8 @@ struct ThreeSteps {
                 [this] {
                     ran << QStringLiteral("b");
                     if (failures-- > 0)
-                        throw RuntimeError(91, QStringLiteral("Object variable not set"), QStringLiteral("b"));
+                        throw RuntimeError(91, QStringLiteral("Object variable not set"),
+                                           QStringLiteral("b"));
                 },
                 [this] { ran << QStringLiteral("c"); }};
     }
@@ -27,9 +28,9 @@ struct ThreeSteps {
 
 TEST(ErrorStyles, IgnoredStepByStepRunsEveryStep) {
     QStringList ran;
-    const auto last = runIgnoringErrors({[&] { ran << QStringLiteral("a"); },
-                                         [&] { throw std::runtime_error("boom"); },
-                                         [&] { ran << QStringLiteral("c"); }});
+    const auto last =
+        runIgnoringErrors({[&] { ran << QStringLiteral("a"); }, [&] { throw std::runtime_error("boom"); },
+                           [&] { ran << QStringLiteral("c"); }});
     EXPECT_EQ(ran, (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
     ASSERT_TRUE(last.has_value());
     EXPECT_EQ(last->Number, errors::InternalError);

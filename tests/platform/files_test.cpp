@@ -21,7 +21,7 @@ TEST(Files, Windows1252RoundTripOfAccentedText) {
     const QString text = QStringLiteral("Camión ñandú € ÁÉÍÓÚ ü");
     const QByteArray bytes = encodeWindows1252(text);
     EXPECT_EQ(bytes.size(), text.size());
-    EXPECT_EQ(static_cast<unsigned char>(bytes.at(4)), 0xF3); // ó
+    EXPECT_EQ(static_cast<unsigned char>(bytes.at(4)), 0xF3);  // ó
     EXPECT_EQ(static_cast<unsigned char>(bytes.at(13)), 0x80); // €
     EXPECT_EQ(decodeWindows1252(bytes), text);
     EXPECT_EQ(encodeWindows1252(QStringLiteral("Ω")), QByteArray("?"));
@@ -33,7 +33,8 @@ TEST(Files, TextLinesAreWrittenInWindows1252WithCrLf) {
     writeTextLines(path, {QStringLiteral("AÑO"), QStringLiteral("b")});
     appendTextLine(path, QStringLiteral("c"));
     EXPECT_EQ(bytesOf(path), QByteArray("A\xD1O\r\nb\r\nc\r\n"));
-    EXPECT_EQ(readTextLines(path), (QStringList{QStringLiteral("AÑO"), QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_EQ(readTextLines(path),
+              (QStringList{QStringLiteral("AÑO"), QStringLiteral("b"), QStringLiteral("c")}));
 }
 
 TEST(Files, NamesResolveWithoutRegardToLetterCase) {
@@ -85,7 +86,8 @@ TEST(Files, QuotedCommaForm) {
         QString line;
         QStringList fields;
     } cases[] = {
-        {QStringLiteral("\"BRELKATO\",\"1200|800|\""), {QStringLiteral("BRELKATO"), QStringLiteral("1200|800|")}},
+        {QStringLiteral("\"BRELKATO\",\"1200|800|\""),
+         {QStringLiteral("BRELKATO"), QStringLiteral("1200|800|")}},
         {QStringLiteral(" A / B , base ,usr,k3y,srv:1433"),
          {QStringLiteral("A / B"), QStringLiteral("base"), QStringLiteral("usr"), QStringLiteral("k3y"),
           QStringLiteral("srv:1433")}},

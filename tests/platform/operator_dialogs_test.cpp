@@ -32,7 +32,8 @@ TEST(OperatorDialogs, DoubleRecordsEveryBoxAndAnswersFromItsQueue) {
               answer::Retry);
     EXPECT_EQ(dialogs().inputBox({QStringLiteral("Clave"), QStringLiteral("Acceso"), {}, true}),
               QStringLiteral("secreto"));
-    EXPECT_EQ(dialogs().openFileDialog({QStringLiteral("Abrir"), QStringLiteral("Access|*.mdb"), {}}), std::nullopt);
+    EXPECT_EQ(dialogs().openFileDialog({QStringLiteral("Abrir"), QStringLiteral("Access|*.mdb"), {}}),
+              std::nullopt);
 
     ASSERT_EQ(scripted.shown().size(), 3u);
     const auto& box = scripted.shown()[0];
@@ -81,6 +82,8 @@ TEST(OperatorDialogs, DoubleRestoresThePreviousDialogs) {
 }
 
 TEST(OperatorDialogs, FileFilterBecomesQtFilter) {
-    EXPECT_EQ(qtFileFilter(QStringLiteral("Base de datos Access|*.mdb")), QStringLiteral("Base de datos Access (*.mdb)"));
-    EXPECT_EQ(qtFileFilter(QStringLiteral("A|*.a;*.b|Todos|*.*")), QStringLiteral("A (*.a *.b);;Todos (*.*)"));
+    EXPECT_EQ(qtFileFilter(QStringLiteral("Base de datos Access|*.mdb")),
+              QStringLiteral("Base de datos Access (*.mdb)"));
+    EXPECT_EQ(qtFileFilter(QStringLiteral("A|*.a;*.b|Todos|*.*")),
+              QStringLiteral("A (*.a *.b);;Todos (*.*)"));
 }

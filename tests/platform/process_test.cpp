@@ -6,7 +6,9 @@
 
 using namespace platform;
 
-TEST(Process, ExecutableNameHasNoFolderOrExtension) { EXPECT_EQ(executableName(), QStringLiteral("platform_tests")); }
+TEST(Process, ExecutableNameHasNoFolderOrExtension) {
+    EXPECT_EQ(executableName(), QStringLiteral("platform_tests"));
+}
 
 TEST(Process, ApplicationFolderFollowsOverrideAndEndsInSeparator) {
     const QByteArray saved = qgetenv("BRELKATO_HOME");

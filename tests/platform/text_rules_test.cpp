@@ -15,7 +15,8 @@ TEST(TextRules, TrimBlanksRemovesOnlySpaces) {
 TEST(TextRules, CaseBlindComparisonCoversAccentedLetters) {
     EXPECT_TRUE(equalsNoCase(QStringLiteral("ÑANDÚ"), QStringLiteral("ñandú")));
     EXPECT_FALSE(equalsNoCase(QStringLiteral("nandu"), QStringLiteral("ñandú")));
-    EXPECT_TRUE(containsNoCase(QStringLiteral("select * from V_MA_Articulos"), QStringLiteral("v_ma_articulos")));
+    EXPECT_TRUE(
+        containsNoCase(QStringLiteral("select * from V_MA_Articulos"), QStringLiteral("v_ma_articulos")));
     EXPECT_EQ(positionNoCase(QStringLiteral("x@server=a;@SERVER=b"), QStringLiteral("@server"), 3), 12);
     EXPECT_EQ(positionNoCase(QStringLiteral("abc"), QStringLiteral("z")), 0);
 }
@@ -24,8 +25,8 @@ TEST(TextRules, LeadingNumberStopsAtFirstOtherCharacter) {
     struct Case {
         const char* text;
         double expected;
-    } cases[] = {{"4", 4},          {" 2.5abc", 2.5}, {"-3.25.1", -3.25}, {"+7x", 7}, {"abc", 0},
-                 {"", 0},           {"1,5", 1},       {"  .5", 0.5},      {"-", 0},   {"12 34", 12}};
+    } cases[] = {{"4", 4}, {" 2.5abc", 2.5}, {"-3.25.1", -3.25}, {"+7x", 7}, {"abc", 0},
+                 {"", 0},  {"1,5", 1},       {"  .5", 0.5},      {"-", 0},   {"12 34", 12}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(leadingNumber(QString::fromUtf8(c.text)), c.expected) << c.text;
 }

@@ -59,16 +59,16 @@ void ScriptedDialogs::clear() {
 template <typename T> std::optional<T> ScriptedDialogs::next(const Shown& box) {
     shown_.push_back(box);
     if (answers_.empty()) {
-        ADD_FAILURE() << "unexpected " << kindName(box.kind) << " \"" << box.text.toStdString() << "\" (title \""
-                      << box.title.toStdString() << "\")";
+        ADD_FAILURE() << "unexpected " << kindName(box.kind) << " \"" << box.text.toStdString()
+                      << "\" (title \"" << box.title.toStdString() << "\")";
         return std::nullopt;
     }
     Answer answer = std::move(answers_.front());
     answers_.pop_front();
     if (auto* wanted = std::get_if<T>(&answer))
         return std::move(*wanted);
-    ADD_FAILURE() << "the queued answer does not fit the " << kindName(box.kind) << " \"" << box.text.toStdString()
-                  << "\"";
+    ADD_FAILURE() << "the queued answer does not fit the " << kindName(box.kind) << " \""
+                  << box.text.toStdString() << "\"";
     return std::nullopt;
 }
 
