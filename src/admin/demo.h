@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+namespace admin {
+
+// A user that the demo databases bring.
+struct DemoUser {
+    QString name;
+    QString password;
+    bool administrator = false;
+};
+
+// The demo's users: an administrator and an operator (their rows come from demo.sql; the tool
+// stores their enciphered passwords).
+const std::vector<DemoUser>& demoUsers();
+
+// File names inside the demo folder. The statistics database is the sibling file named like
+// the statistics database itself: start-up connects to it with the main connection's server
+// ("sqlite") and the database name DV_ESTADISTICAS, which the SQLite provider takes as a file
+// path, relative paths from the application folder.
+inline constexpr auto MainDatabaseFile = "brelkato.db";
+inline constexpr auto StatisticsDatabaseFile = "DV_ESTADISTICAS";
+
+struct DemoDatabases {
+    QString mainFile;       // absolute path of the main database
+    QString statisticsFile; // absolute path of the statistics database
+    QString launchText;     // opens the main database as the demo administrator
+};
+
+// Creates the folder when missing and, inside it, the main and statistics SQLite databases with
+// the schema and the demo data. Refuses to overwrite existing files; a failure removes whatever
+// file it had created. Raises AdminError.
+DemoDatabases createDemo(const QString& folder);
+
+} // namespace admin
