@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ado/field.h"
+
+#include <QString>
+
+namespace ado {
+
+namespace detail {
+class RecordsetCore;
+}
+
+// The Fields collection of an open recordset: by zero-based position or by name, letter case
+// ignored. An unknown name or a position out of range raises 3265.
+class Fields {
+public:
+    long Count() const;
+    Field Item(long index) const;
+    Field Item(const QString& name) const;
+    Field operator[](long index) const { return Item(index); }
+    Field operator[](const QString& name) const { return Item(name); }
+    Field operator[](const char16_t* name) const { return Item(QString::fromUtf16(name)); }
+
+private:
+    friend class Recordset;
+    explicit Fields(detail::RecordsetCore* core) : core_(core) {}
+
+    detail::RecordsetCore* core_;
+};
+
+} // namespace ado
