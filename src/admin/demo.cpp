@@ -6,6 +6,8 @@
 #include "sqlite_file.h"
 #include "users.h"
 
+#include "platform/text_rules.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -47,17 +49,9 @@ private:
 } // namespace
 
 DemoDatabases createDemo(const QString& folder) {
-    if (folder.trimmed().isEmpty())
+    if (platform::trimBlanks(folder).isEmpty())
         throw AdminError(QStringLiteral("Falta la carpeta donde crear las bases de demostracion."),
                          AdminError::Kind::BadArguments);
-    const QFileInfo folderInfo(folder);
-    if (folderInfo.exists() && !folderInfo.isDir())
-        throw AdminError(
-            QStringLiteral("%1 existe y no es una carpeta.").arg(QDir::toNativeSeparators(folder)));
-    if (!QDir().mkpath(folder))
-        throw AdminError(
-            QStringLiteral("No se pudo crear la carpeta %1.").arg(QDir::toNativeSeparators(folder)));
-
     const QDir dir(QFileInfo(folder).absoluteFilePath());
     DemoDatabases result;
     result.mainFile = QDir::toNativeSeparators(dir.absoluteFilePath(QLatin1StringView(MainDatabaseFile)));
@@ -71,13 +65,21 @@ DemoDatabases createDemo(const QString& folder) {
     launch.user = administrator.name;
     launch.loggedUser = administrator.name;
     launch.password = administrator.password;
-    // Checked before any file is made: a path the launch text cannot carry is of no use.
+    // Checked before anything is made: a path the launch text cannot carry is of no use.
     result.launchText = buildLaunchText(launch);
 
+    const QFileInfo folderInfo(folder);
+    if (folderInfo.exists() && !folderInfo.isDir())
+        throw AdminError(
+            QStringLiteral("%1 existe y no es una carpeta.").arg(QDir::toNativeSeparators(folder)));
     for (const QString& path : {result.mainFile, result.statisticsFile}) {
         if (QFileInfo::exists(path))
             throw AdminError(QStringLiteral("El archivo %1 ya existe; no se sobrescribe.").arg(path));
     }
+
+    if (!QDir().mkpath(dir.absolutePath()))
+        throw AdminError(
+            QStringLiteral("No se pudo crear la carpeta %1.").arg(QDir::toNativeSeparators(folder)));
 
     CreatedFiles created;
     created.add(result.mainFile);
