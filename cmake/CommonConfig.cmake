@@ -3,8 +3,7 @@ add_library(brelkato_common INTERFACE)
 target_compile_features(brelkato_common INTERFACE cxx_std_20)
 target_compile_options(brelkato_common INTERFACE -Wall -Wextra -Wpedantic)
 target_compile_definitions(brelkato_common INTERFACE
-    QT_NO_KEYWORDS
-    QT_USE_QSTRINGBUILDER)
+    QT_NO_KEYWORDS)
 
 option(BRELKATO_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(BRELKATO_SANITIZE)

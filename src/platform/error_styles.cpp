@@ -20,13 +20,16 @@ std::optional<RuntimeError> runIgnoringErrors(std::initializer_list<Step> steps)
     return last;
 }
 
-TrapOutcome runTrapped(const std::vector<Step>& steps,
-                       const std::function<int(const RuntimeError&)>& handler) {
-    for (const Step& step : steps) {
+TrapOutcome runTrapped(const std::vector<FinalStep>& steps, const std::function<int(const RuntimeError&)>& handler) {
+    for (const FinalStep& step : steps) {
         for (;;) {
-            const auto failure = tryStep(step);
-            if (!failure)
+            bool goOn = true;
+            const auto failure = tryStep([&] { goOn = step(); });
+            if (!failure) {
+                if (!goOn)
+                    return TrapOutcome::Completed;
                 break;
+            }
             const int answer = handler(*failure);
             if (answer == AnswerRetry)
                 continue;
@@ -36,6 +39,17 @@ TrapOutcome runTrapped(const std::vector<Step>& steps,
         }
     }
     return TrapOutcome::Completed;
+}
+
+TrapOutcome runTrapped(const std::vector<Step>& steps, const std::function<int(const RuntimeError&)>& handler) {
+    std::vector<FinalStep> finalSteps;
+    finalSteps.reserve(steps.size());
+    for (const Step& step : steps)
+        finalSteps.emplace_back([&step] {
+            step();
+            return true;
+        });
+    return runTrapped(finalSteps, handler);
 }
 
 } // namespace platform

@@ -32,10 +32,18 @@ std::optional<RuntimeError> runIgnoringErrors(std::initializer_list<Step> steps)
 
 enum class TrapOutcome { Completed, Left };
 
+// A step that may end its routine normally: false means the routine is done and the steps after
+// it do not run (a trapped routine's "Exit Sub").
+using FinalStep = std::function<bool()>;
+
 // Runs the steps in order; a failing step goes to the handler, whose answer is acted upon.
 // Completed when every step ran (or was passed over with answer 5), Left when the handler's
 // answer ended the routine.
 TrapOutcome runTrapped(const std::vector<Step>& steps,
+                       const std::function<int(const RuntimeError&)>& handler);
+
+// The same for steps that may end the routine early (Completed then, too).
+TrapOutcome runTrapped(const std::vector<FinalStep>& steps,
                        const std::function<int(const RuntimeError&)>& handler);
 
 } // namespace platform

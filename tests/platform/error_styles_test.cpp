@@ -67,3 +67,21 @@ TEST(ErrorStyles, TrappedAnswersDecideRetryNextOrLeave) {
         EXPECT_EQ(calls, c.handlerCalls) << "answer " << c.answer;
     }
 }
+
+TEST(ErrorStyles, TrappedStepMayEndTheRoutineEarly) {
+    QStringList ran;
+    const std::vector<FinalStep> steps{[&] {
+                                           ran << QStringLiteral("a");
+                                           return true;
+                                       },
+                                       [&] {
+                                           ran << QStringLiteral("b");
+                                           return false;
+                                       },
+                                       [&] {
+                                           ran << QStringLiteral("c");
+                                           return true;
+                                       }};
+    EXPECT_EQ(runTrapped(steps, [](const RuntimeError&) { return AnswerAbort; }), TrapOutcome::Completed);
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+}
