@@ -48,7 +48,8 @@ public:
     long State() const;
 
     bool BOF() const;
-    bool EOF() const;
+    // ADO's EOF; the C library already takes the name EOF for a macro.
+    bool EOF_() const;
     void MoveFirst();
     void MoveNext();
     void MovePrevious();

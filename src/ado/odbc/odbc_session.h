@@ -1,0 +1,14 @@
+#pragma once
+
+#include "../provider.h"
+
+#include <memory>
+
+namespace ado::detail {
+
+// Opens the ODBC provider (unixODBC): statements go to the server unchanged; every diagnostic
+// record reaches Errors with its SQLSTATE and native number.
+std::unique_ptr<Session> openOdbcSession(const QString& connectionString, const QString& userId,
+                                         const QString& password);
+
+} // namespace ado::detail

@@ -1,0 +1,399 @@
+#include "recordset_core.h"
+
+#include "field_value.h"
+#include "source_table.h"
+
+namespace ado::detail {
+
+namespace {
+const QString recordsetSource = QStringLiteral("ADODB.Recordset");
+
+QString quoted(const QString& name) {
+    QString inner = name;
+    inner.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + inner + u'"';
+}
+
+// The name to write a column back under: its name in the table when the provider knows it.
+QString writeName(const Column& column) {
+    return column.baseColumn.isEmpty() ? column.name : column.baseColumn;
+}
+} // namespace
+
+void RecordsetCore::openOn(std::shared_ptr<ConnectionState> connection, std::unique_ptr<Cursor> cursor,
+                           QString source, long cursorType, long lockType, const QString& table) {
+    reset();
+    connection_ = std::move(connection);
+    cursor_ = std::move(cursor);
+    columns_ = cursor_->columns();
+    source_ = std::move(source);
+    cursorType_ = cursorType;
+    lockType_ = lockType;
+    table_ = table;
+    open_ = true;
+    position_ = 0;
+    // Read the first row now: ADO positions on it at open, and the provider reports a failing
+    // statement here rather than at the first move.
+    connection_->call([&] { ensureRow(0); });
+}
+
+void RecordsetCore::close() {
+    requireOpen();
+    if (editMode_ != 0)
+        raiseAdo(errors::NotAllowedInContext, recordsetSource);
+    reset();
+}
+
+void RecordsetCore::reset() noexcept {
+    cursor_.reset();
+    connection_.reset();
+    columns_.clear();
+    rows_.clear();
+    deleted_.clear();
+    exhausted_ = false;
+    open_ = false;
+    position_ = 0;
+    table_.clear();
+    key_.reset();
+    editMode_ = 0;
+    pending_.clear();
+}
+
+void RecordsetCore::requireOpen() const {
+    if (!open_)
+        raiseAdo(errors::ObjectClosed, recordsetSource);
+}
+
+bool RecordsetCore::ensureRow(long index) {
+    if (index < 0)
+        return false;
+    while (static_cast<long>(rows_.size()) <= index && !exhausted_) {
+        Row row;
+        if (cursor_->fetch(row)) {
+            rows_.push_back(std::move(row));
+            deleted_.push_back(false);
+        } else {
+            exhausted_ = true;
+        }
+    }
+    return static_cast<long>(rows_.size()) > index;
+}
+
+bool RecordsetCore::hasCurrent() { return position_ >= 0 && ensureRow(position_); }
+
+void RecordsetCore::requireCurrent() {
+    requireOpen();
+    if (!connection_->call([&] { return hasCurrent(); }) || deleted_[static_cast<std::size_t>(position_)])
+        raiseAdo(errors::NoCurrentRecord, recordsetSource);
+}
+
+bool RecordsetCore::bof() {
+    requireOpen();
+    if (editMode_ == 2)
+        return false;
+    if (position_ < 0)
+        return true;
+    // An empty result is at both ends.
+    long first = 0;
+    while (connection_->call([&] { return ensureRow(first); }) && deleted_[static_cast<std::size_t>(first)])
+        ++first;
+    return !ensureRow(first);
+}
+
+bool RecordsetCore::eof() {
+    requireOpen();
+    if (editMode_ == 2)
+        return false;
+    if (position_ < 0)
+        return bof() && !connection_->call([&] { return ensureRow(0); });
+    return !connection_->call([&] { return ensureRow(position_); });
+}
+
+void RecordsetCore::skipDeletedForward() {
+    while (ensureRow(position_) && deleted_[static_cast<std::size_t>(position_)])
+        ++position_;
+}
+
+void RecordsetCore::skipDeletedBackward() {
+    while (position_ >= 0 && deleted_[static_cast<std::size_t>(position_)])
+        --position_;
+}
+
+void RecordsetCore::flushPendingEdit() {
+    if (editMode_ != 0)
+        update();
+}
+
+void RecordsetCore::moveFirst() {
+    requireOpen();
+    flushPendingEdit();
+    position_ = 0;
+    connection_->call([&] { skipDeletedForward(); });
+}
+
+void RecordsetCore::moveNext() {
+    requireOpen();
+    flushPendingEdit();
+    if (!hasCurrent() && position_ >= 0)
+        raiseAdo(errors::NoCurrentRecord, recordsetSource);
+    if (position_ < 0 && !ensureRow(0))
+        raiseAdo(errors::NoCurrentRecord, recordsetSource);
+    ++position_;
+    connection_->call([&] { skipDeletedForward(); });
+}
+
+void RecordsetCore::movePrevious() {
+    requireOpen();
+    flushPendingEdit();
+    if (position_ < 0)
+        raiseAdo(errors::NoCurrentRecord, recordsetSource);
+    if (!hasCurrent()) {
+        if (rows_.empty())
+            raiseAdo(errors::NoCurrentRecord, recordsetSource);
+        position_ = static_cast<long>(rows_.size());
+    }
+    --position_;
+    skipDeletedBackward();
+}
+
+void RecordsetCore::moveLast() {
+    requireOpen();
+    flushPendingEdit();
+    connection_->call([&] {
+        while (ensureRow(static_cast<long>(rows_.size()))) {
+        }
+    });
+    position_ = static_cast<long>(rows_.size()) - 1;
+    skipDeletedBackward();
+    if (position_ < 0)
+        position_ = 0; // empty: BOF and EOF both hold
+}
+
+long RecordsetCore::recordCount() {
+    requireOpen();
+    if (cursorType_ == adOpenForwardOnly && connection_->cursorLocation != adUseClient)
+        return -1;
+    long deletedCount = 0;
+    for (bool gone : deleted_)
+        deletedCount += gone ? 1 : 0;
+    if (!exhausted_) {
+        if (auto counted = connection_->call([&] { return cursor_->count(); }))
+            return std::max(*counted, static_cast<long>(rows_.size())) - deletedCount;
+        connection_->call([&] {
+            while (ensureRow(static_cast<long>(rows_.size()))) {
+            }
+        });
+    }
+    return static_cast<long>(rows_.size()) - deletedCount;
+}
+
+std::vector<std::vector<platform::Value>> RecordsetCore::getRows(long count) {
+    requireOpen();
+    flushPendingEdit();
+    if (!hasCurrent())
+        raiseAdo(errors::NoCurrentRecord, recordsetSource);
+    std::vector<std::vector<platform::Value>> result(columns_.size());
+    long taken = 0;
+    while ((count < 0 || taken < count) && connection_->call([&] { return hasCurrent(); })) {
+        const Row& row = rows_[static_cast<std::size_t>(position_)];
+        for (std::size_t c = 0; c < columns_.size(); ++c)
+            result[c].push_back(row[c]);
+        ++taken;
+        ++position_;
+        connection_->call([&] { skipDeletedForward(); });
+    }
+    return result;
+}
+
+int RecordsetCore::fieldCount() const {
+    requireOpen();
+    return static_cast<int>(columns_.size());
+}
+
+int RecordsetCore::fieldIndex(const QString& name) const {
+    requireOpen();
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        if (columns_[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    raiseAdo(errors::ItemNotFound, QStringLiteral("ADODB.Fields"));
+}
+
+const Column& RecordsetCore::column(int index) const {
+    requireOpen();
+    if (index < 0 || index >= static_cast<int>(columns_.size()))
+        raiseAdo(errors::ItemNotFound, QStringLiteral("ADODB.Fields"));
+    return columns_[static_cast<std::size_t>(index)];
+}
+
+platform::Value RecordsetCore::value(int index) {
+    column(index);
+    const auto i = static_cast<std::size_t>(index);
+    if (editMode_ != 0 && pending_[i])
+        return *pending_[i];
+    if (editMode_ == 2)
+        return platform::Value::null();
+    requireCurrent();
+    return rows_[static_cast<std::size_t>(position_)][i];
+}
+
+platform::Value RecordsetCore::originalValue(int index) {
+    column(index);
+    if (editMode_ == 2)
+        return platform::Value::null();
+    requireCurrent();
+    return rows_[static_cast<std::size_t>(position_)][static_cast<std::size_t>(index)];
+}
+
+void RecordsetCore::requireUpdatable() {
+    requireOpen();
+    if (lockType_ == adLockReadOnly || lockType_ == adLockUnspecified || table_.isEmpty())
+        raiseAdo(errors::NotUpdatable, recordsetSource);
+    if (!connection_->session)
+        raiseAdo(errors::ConnectionUnusable, recordsetSource);
+}
+
+void RecordsetCore::setValue(int index, const platform::Value& value) {
+    const Column& target = column(index);
+    requireUpdatable();
+    if (editMode_ == 0) {
+        requireCurrent();
+        pending_.assign(columns_.size(), std::nullopt);
+        editMode_ = 1;
+    }
+    pending_[static_cast<std::size_t>(index)] = valueForType(value, target.type);
+}
+
+void RecordsetCore::addNew() {
+    requireUpdatable();
+    flushPendingEdit();
+    positionBeforeAdd_ = position_;
+    pending_.assign(columns_.size(), std::nullopt);
+    editMode_ = 2;
+}
+
+void RecordsetCore::cancelUpdate() {
+    requireOpen();
+    if (editMode_ == 2)
+        position_ = positionBeforeAdd_;
+    editMode_ = 0;
+    pending_.clear();
+}
+
+void RecordsetCore::loadKey() {
+    if (!key_)
+        key_ = connection_->call([&] { return connection_->session->primaryKey(table_); });
+}
+
+QString RecordsetCore::whereForRow(const Row& row, std::vector<platform::Value>& parameters) const {
+    // The row is found by its key and by every value read that compares exactly: a row changed by
+    // someone else since it was read is not found, which is the optimistic concurrency check.
+    QStringList conditions;
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+        const Column& col = columns_[c];
+        bool isKey = false;
+        for (const QString& k : *key_)
+            isKey = isKey || k.compare(writeName(col), Qt::CaseInsensitive) == 0;
+        if (!isKey && (!comparesExactly(col.type) ||
+                       (!col.baseTable.isEmpty() && col.baseTable.compare(table_, Qt::CaseInsensitive) != 0 &&
+                        !table_.endsWith(u'.' + col.baseTable, Qt::CaseInsensitive))))
+            continue;
+        if (row[c].isNull()) {
+            conditions << quoted(writeName(col)) + QStringLiteral(" IS NULL");
+        } else {
+            conditions << quoted(writeName(col)) + QStringLiteral(" = ?");
+            parameters.push_back(row[c]);
+        }
+    }
+    if (conditions.isEmpty())
+        raiseAdo(errors::NotUpdatable, recordsetSource); // nothing would single the row out
+    return conditions.join(QStringLiteral(" AND "));
+}
+
+void RecordsetCore::update() {
+    requireOpen();
+    if (editMode_ == 0)
+        return;
+    requireUpdatable();
+    loadKey();
+    Session& session = *connection_->session;
+    if (editMode_ == 2) {
+        QStringList names;
+        QStringList marks;
+        std::vector<platform::Value> parameters;
+        for (std::size_t c = 0; c < columns_.size(); ++c) {
+            if (!pending_[c])
+                continue;
+            names << quoted(writeName(columns_[c]));
+            marks << QStringLiteral("?");
+            parameters.push_back(*pending_[c]);
+        }
+        const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table_)
+                                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                  .arg(table_, names.join(QStringLiteral(", ")),
+                                                       marks.join(QStringLiteral(", ")));
+        connection_->call([&] { return session.executeWithParameters(sql, parameters); });
+        Row row(columns_.size(), platform::Value::null());
+        for (std::size_t c = 0; c < columns_.size(); ++c)
+            if (pending_[c])
+                row[c] = *pending_[c];
+        // The added row goes after the rows read so far and becomes the current row.
+        rows_.push_back(std::move(row));
+        deleted_.push_back(false);
+        position_ = static_cast<long>(rows_.size()) - 1;
+    } else {
+        Row& current = rows_[static_cast<std::size_t>(position_)];
+        QStringList assignments;
+        std::vector<platform::Value> parameters;
+        for (std::size_t c = 0; c < columns_.size(); ++c) {
+            if (!pending_[c])
+                continue;
+            assignments << quoted(writeName(columns_[c])) + QStringLiteral(" = ?");
+            parameters.push_back(*pending_[c]);
+        }
+        if (!assignments.isEmpty()) {
+            const QString where = whereForRow(current, parameters);
+            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                    .arg(table_, assignments.join(QStringLiteral(", ")), where);
+            const long changed = connection_->call([&] { return session.executeWithParameters(sql, parameters); });
+            if (changed != 1) {
+                connection_->raise(ProviderFailure(
+                    errors::RowChanged,
+                    {Error{errors::RowChanged, 0, QString(),
+                           QStringLiteral("Row cannot be located for updating. Some values may have been "
+                                          "changed since it was last read."),
+                           session.providerName()}}));
+            }
+            for (std::size_t c = 0; c < columns_.size(); ++c)
+                if (pending_[c])
+                    current[c] = *pending_[c];
+        }
+    }
+    editMode_ = 0;
+    pending_.clear();
+}
+
+void RecordsetCore::deleteCurrent() {
+    requireUpdatable();
+    if (editMode_ == 2)
+        raiseAdo(errors::NotAllowedInContext, recordsetSource);
+    requireCurrent();
+    loadKey();
+    editMode_ = 0;
+    pending_.clear();
+    std::vector<platform::Value> parameters;
+    const QString where = whereForRow(rows_[static_cast<std::size_t>(position_)], parameters);
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(table_, where);
+    Session& session = *connection_->session;
+    const long changed = connection_->call([&] { return session.executeWithParameters(sql, parameters); });
+    if (changed != 1) {
+        connection_->raise(ProviderFailure(
+            errors::RowChanged,
+            {Error{errors::RowChanged, 0, QString(),
+                   QStringLiteral("Row cannot be located for deleting. Some values may have been changed since "
+                                  "it was last read."),
+                   session.providerName()}}));
+    }
+    deleted_[static_cast<std::size_t>(position_)] = true;
+}
+
+} // namespace ado::detail

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "connection_state.h"
+#include "provider.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace ado::detail {
+
+// The state behind a Recordset and the Field handles it gives out: the rows fetched so far, the
+// position, and the pending edit. It stays at one address for the recordset's whole life, so
+// Field handles keep working across Close and Open.
+class RecordsetCore {
+public:
+    void openOn(std::shared_ptr<ConnectionState> connection, std::unique_ptr<Cursor> cursor, QString source,
+                long cursorType, long lockType, const QString& table = {});
+    void close();
+    void reset() noexcept;
+
+    bool isOpen() const { return open_; }
+    void requireOpen() const;
+
+    bool bof();
+    bool eof();
+    void moveFirst();
+    void moveNext();
+    void movePrevious();
+    void moveLast();
+    long recordCount();
+    std::vector<std::vector<platform::Value>> getRows(long count);
+
+    int fieldCount() const;
+    int fieldIndex(const QString& name) const; // 3265 when unknown
+    const Column& column(int index) const;
+    platform::Value value(int index);
+    platform::Value originalValue(int index);
+    void setValue(int index, const platform::Value& value);
+
+    void addNew();
+    void update();
+    void cancelUpdate();
+    void deleteCurrent();
+    long editMode() const { return editMode_; }
+
+    long cursorType() const { return cursorType_; }
+    long lockType() const { return lockType_; }
+    const QString& source() const { return source_; }
+
+private:
+    bool ensureRow(long index);
+    bool hasCurrent();
+    void requireCurrent();
+    void requireUpdatable();
+    void flushPendingEdit();
+    void skipDeletedForward();
+    void skipDeletedBackward();
+    QString whereForRow(const Row& row, std::vector<platform::Value>& parameters) const;
+    void loadKey();
+
+    std::shared_ptr<ConnectionState> connection_;
+    std::unique_ptr<Cursor> cursor_;
+    std::vector<Column> columns_;
+    std::vector<Row> rows_;
+    std::vector<bool> deleted_;
+    bool exhausted_ = false;
+    bool open_ = false;
+    long position_ = 0; // -1 before the first row; rows_.size() (when exhausted) after the last
+    long cursorType_ = adOpenForwardOnly;
+    long lockType_ = adLockReadOnly;
+    QString source_;
+    QString table_;
+    std::optional<std::vector<QString>> key_;
+
+    long editMode_ = 0; // 0 none, 1 editing the current row, 2 adding
+    std::vector<std::optional<platform::Value>> pending_;
+    long positionBeforeAdd_ = 0;
+};
+
+} // namespace ado::detail

@@ -1,0 +1,81 @@
+#include "sqlite_errors.h"
+
+#include "ado/constants.h"
+
+#include <sqlite3.h>
+
+namespace ado::sqlite {
+
+namespace {
+struct Mapped {
+    long native;
+    const char* sqlState;
+    long number;
+    bool endsStatement;
+    QString description;
+};
+
+Mapped mapFailure(int code, const QString& message) {
+    const int primary = code & 0xff;
+    if (code == SQLITE_CONSTRAINT_PRIMARYKEY || code == SQLITE_CONSTRAINT_UNIQUE)
+        return {2627, "23000", errors::IntegrityViolation, true,
+                QStringLiteral("Violation of PRIMARY KEY or UNIQUE constraint. Cannot insert duplicate key (%1).")
+                    .arg(message)};
+    if (code == SQLITE_CONSTRAINT_NOTNULL)
+        return {515, "23000", errors::IntegrityViolation, true,
+                QStringLiteral("Cannot insert the value NULL into a column that does not allow nulls (%1).")
+                    .arg(message)};
+    if (code == SQLITE_CONSTRAINT_FOREIGNKEY)
+        return {547, "23000", errors::IntegrityViolation, true,
+                QStringLiteral("The statement conflicted with a REFERENCE constraint (%1).").arg(message)};
+    if (code == SQLITE_CONSTRAINT_CHECK)
+        return {547, "23000", errors::IntegrityViolation, true,
+                QStringLiteral("The statement conflicted with a CHECK constraint (%1).").arg(message)};
+    if (primary == SQLITE_CONSTRAINT && message.startsWith(sizeCheckMarker))
+        return {8152, "22001", errors::DataOverflow, true,
+                QStringLiteral("String or binary data would be truncated (table %1).")
+                    .arg(message.mid(sizeCheckMarker.size()))};
+    if (primary == SQLITE_CONSTRAINT)
+        return {547, "23000", errors::IntegrityViolation, true, message};
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return {1222, "HYT00", errors::Timeout, false,
+                QStringLiteral("Lock request time out period exceeded: another workstation is writing to the "
+                               "database (%1).")
+                    .arg(message)};
+    if (primary == SQLITE_CANTOPEN || primary == SQLITE_NOTADB || primary == SQLITE_PERM ||
+        primary == SQLITE_AUTH)
+        return {primary, "08001", errors::ProviderFailure, false, message};
+    if (primary == SQLITE_ERROR) {
+        if (message.startsWith(QLatin1String("no such table")) || message.startsWith(QLatin1String("no such view")))
+            return {208, "42S02", errors::ObjectNotFound, false, QStringLiteral("Invalid object name (%1).").arg(message)};
+        if (message.startsWith(QLatin1String("no such column")))
+            return {207, "42S22", errors::CommandFailed, false, QStringLiteral("Invalid column name (%1).").arg(message)};
+        if (message.contains(QLatin1String("already exists")))
+            return {2714, "42S01", errors::CommandFailed, false,
+                    QStringLiteral("There is already an object with that name in the database (%1).").arg(message)};
+        if (message.contains(QLatin1String("syntax error")) || message.startsWith(QLatin1String("incomplete input")))
+            return {102, "42000", errors::CommandFailed, false, QStringLiteral("Incorrect syntax (%1).").arg(message)};
+        return {primary, "42000", errors::CommandFailed, false, message};
+    }
+    return {code, "HY000", errors::ProviderFailure, false, message};
+}
+} // namespace
+
+detail::ProviderFailure failureOf(sqlite3* db, int resultCode) {
+    const int code = db ? sqlite3_extended_errcode(db) : resultCode;
+    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(resultCode));
+    const Mapped mapped = mapFailure(code, message);
+    std::vector<Error> records{
+        Error{mapped.number, mapped.native, QString::fromLatin1(mapped.sqlState), mapped.description, providerSource}};
+    if (mapped.endsStatement)
+        records.push_back(Error{mapped.number, 3621, QStringLiteral("01000"),
+                                QStringLiteral("The statement has been terminated."), providerSource});
+    return detail::ProviderFailure(mapped.number, std::move(records));
+}
+
+detail::ProviderFailure providerFailure(long native, const QString& sqlState, const QString& description,
+                                        long number) {
+    return detail::ProviderFailure(number, {Error{number, native, sqlState, description, providerSource}});
+}
+
+} // namespace ado::sqlite
