@@ -3,7 +3,7 @@
 //
 // Each parser starts from the text in its own form: AnalizarJSON from the QString the program
 // holds, nlohmann::json from the UTF-8 bytes it reads. Throughput counts the UTF-8 bytes of the
-// document for both.
+// document for both; the times include freeing each tree.
 #include "json/json_parser.h"
 
 #include <QString>
@@ -73,7 +73,8 @@ void BM_nlohmann_json(benchmark::State& state) {
 BENCHMARK(BM_AnalizarJSON)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_nlohmann_json)->Unit(benchmark::kMillisecond);
 
-// Keeps the time per iteration of each benchmark while reporting as usual.
+// Keeps the processor time per iteration of each benchmark while reporting as usual: on a machine
+// shared with other work, processor time varies less than elapsed time.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {

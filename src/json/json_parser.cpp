@@ -5,6 +5,8 @@
 #include "platform/error_styles.h"
 
 #include <algorithm>
+#include <array>
+#include <deque>
 
 namespace json {
 
@@ -74,7 +76,47 @@ private:
     bool stopped_ = false;
     // Collects the strings that hold escapes; kept for the whole parse, emptied for each string.
     cStringBuilder builder_;
+
+    // Objects and arrays are collected in storage kept for the whole parse, one per nesting level,
+    // and moved into storage of their exact size once read: one allocation for each.
+    JsonObject& collectingObject();
+    JsonArray& collectingArray();
+    std::deque<JsonObject> objects_;
+    std::deque<JsonArray> arrays_;
+
+    // Keys repeat from one object to the next: the last key seen in each slot is shared instead of
+    // allocating the same text again.
+    QString sharedKey(const QChar* chars, qsizetype length);
+    std::array<QString, 256> keys_;
 };
+
+JsonObject& LectorJSON::collectingObject() {
+    while (objects_.size() <= static_cast<std::size_t>(depth_))
+        objects_.emplace_back();
+    JsonObject& object = objects_[static_cast<std::size_t>(depth_)];
+    if (object.Count() > 0) // left over by a failure that escaped the reader
+        (void)object.takeCompact();
+    return object;
+}
+
+JsonArray& LectorJSON::collectingArray() {
+    while (arrays_.size() <= static_cast<std::size_t>(depth_))
+        arrays_.emplace_back();
+    JsonArray& array = arrays_[static_cast<std::size_t>(depth_)];
+    if (array.Count() > 0)
+        (void)array.takeCompact();
+    return array;
+}
+
+QString LectorJSON::sharedKey(const QChar* chars, qsizetype length) {
+    std::size_t hash = static_cast<std::size_t>(length);
+    for (qsizetype k = 0; k < length; ++k)
+        hash = hash * 31 + chars[k].unicode();
+    QString& slot = keys_[hash % keys_.size()];
+    if (QStringView(slot) != QStringView(chars, length))
+        slot = QString(chars, length);
+    return slot;
+}
 
 bool LectorJSON::enterContainer() {
     if (++depth_ <= MaxNestingJSON)
@@ -160,16 +202,15 @@ JsonValue LectorJSON::LeerValorJSON() {
 }
 
 JsonValue LectorJSON::LeerObjetoJSON() {
-    auto object = std::make_shared<JsonObject>();
-    JsonValue result = JsonValue::fromObject(object);
     SaltarBlancosJSON();
     if (atEnd() || current() != u'{') {
         addMessage(QStringLiteral("Invalid Object at position ") + positionText() + QStringLiteral(" : ") +
                    rest());
-        return result;
+        return JsonValue::fromObject(std::make_shared<JsonObject>());
     }
     if (!enterContainer())
-        return result;
+        return JsonValue::fromObject(std::make_shared<JsonObject>());
+    JsonObject& object = collectingObject();
     ++position;
     while (!stopped_) {
         SaltarBlancosJSON();
@@ -189,7 +230,7 @@ JsonValue LectorJSON::LeerObjetoJSON() {
         struct Pending {
             JsonObject* object;
             const QString* key;
-        } pending{object.get(), &key};
+        } pending{&object, &key};
         // A value that cannot be read (a number) or a key added twice ends the object.
         if (const auto failure =
                 platform::tryStep([this, &pending] { pending.object->Add(*pending.key, LeerValorJSON()); })) {
@@ -198,20 +239,19 @@ JsonValue LectorJSON::LeerObjetoJSON() {
         }
     }
     leaveContainer();
-    return result;
+    return JsonValue::fromObject(object.takeCompact());
 }
 
 JsonValue LectorJSON::LeerArregloJSON() {
-    auto array = std::make_shared<JsonArray>();
-    JsonValue result = JsonValue::fromArray(array);
     SaltarBlancosJSON();
     if (atEnd() || current() != u'[') {
         addMessage(QStringLiteral("Invalid Array at position ") + positionText() + QStringLiteral(" : ") +
                    next20());
-        return result;
+        return JsonValue::fromArray(std::make_shared<JsonArray>());
     }
     if (!enterContainer())
-        return result;
+        return JsonValue::fromArray(std::make_shared<JsonArray>());
+    JsonArray& array = collectingArray();
     ++position;
     while (!stopped_) {
         SaltarBlancosJSON();
@@ -227,8 +267,7 @@ JsonValue LectorJSON::LeerArregloJSON() {
             break;
         }
         const qsizetype before = position;
-        if (const auto failure =
-                platform::tryStep([this, list = array.get()] { list->Add(LeerValorJSON()); })) {
+        if (const auto failure = platform::tryStep([this, list = &array] { list->Add(LeerValorJSON()); })) {
             addMessage(failure->Description + QStringLiteral(": ") + next20());
             break;
         }
@@ -238,7 +277,7 @@ JsonValue LectorJSON::LeerArregloJSON() {
             break;
     }
     leaveContainer();
-    return result;
+    return JsonValue::fromArray(array.takeCompact());
 }
 
 QString LectorJSON::LeerTextoJSON() {
@@ -381,7 +420,7 @@ QString LectorJSON::LeerClaveJSON() {
             ++end;
         }
         if (end + 1 < size_ && chars_[end] == u'"' && chars_[end + 1] == u':') {
-            QString key(chars_ + position + 1, end - position - 1);
+            QString key = sharedKey(chars_ + position + 1, end - position - 1);
             position = end + 2;
             return key;
         }

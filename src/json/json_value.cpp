@@ -2,6 +2,8 @@
 
 #include "platform/runtime_error.h"
 
+#include <iterator>
+
 namespace json {
 
 namespace {
@@ -95,6 +97,23 @@ void JsonObject::Add(QString key, JsonValue value) {
     if (members_.size() + 1 >= kIndexedFrom)
         index_.insert(key, members_.size());
     members_.emplace_back(std::move(key), std::move(value));
+}
+
+std::shared_ptr<JsonObject> JsonObject::takeCompact() {
+    auto compact = std::make_shared<JsonObject>();
+    compact->members_.reserve(members_.size());
+    std::move(members_.begin(), members_.end(), std::back_inserter(compact->members_));
+    members_.clear();
+    compact->index_ = std::exchange(index_, {});
+    return compact;
+}
+
+std::shared_ptr<JsonArray> JsonArray::takeCompact() {
+    auto compact = std::make_shared<JsonArray>();
+    compact->items_.reserve(items_.size());
+    std::move(items_.begin(), items_.end(), std::back_inserter(compact->items_));
+    items_.clear();
+    return compact;
 }
 
 const JsonValue& JsonArray::Item(qsizetype position) const {

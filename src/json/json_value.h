@@ -74,6 +74,10 @@ public:
     auto begin() const { return members_.cbegin(); }
     auto end() const { return members_.cend(); }
 
+    // Moves the members into a new object whose storage is just large enough. This object is left
+    // empty with its storage kept, so that a reader can collect the next object in it.
+    std::shared_ptr<JsonObject> takeCompact();
+
 private:
     // Small objects are searched from the front; larger ones keep an index of their keys.
     static constexpr std::size_t kIndexedFrom = 16;
@@ -89,6 +93,10 @@ public:
     // The value at a 1-based position; a position outside 1 to Count raises error 9.
     const JsonValue& Item(qsizetype position) const;
     void Add(JsonValue value) { items_.push_back(std::move(value)); }
+
+    // Moves the values into a new array whose storage is just large enough. This array is left
+    // empty with its storage kept, so that a reader can collect the next array in it.
+    std::shared_ptr<JsonArray> takeCompact();
 
     const std::vector<JsonValue>& items() const { return items_; }
     auto begin() const { return items_.cbegin(); }
