@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace services {
+
+// Writes the default query masks (eleven records of the query-mask file's 1202-byte layout) at
+// the end of the file RutaMascaraConsultas, creating it when missing: display columns for the
+// suite's most common tables from the first run on. The query engine's mask path is passed in.
+// Traps nothing.
+void CrearMascarasConsultas(const QString& RutaMascaraConsultas);
+
+} // namespace services

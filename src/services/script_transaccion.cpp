@@ -1,0 +1,91 @@
+#include "script_transaccion.h"
+
+#include "gestion_errores.h"
+
+#include "data/db_dll.h"
+#include "platform/error_styles.h"
+#include "platform/operator_dialogs.h"
+#include "platform/process.h"
+#include "platform/text_rules.h"
+
+namespace services {
+
+void GActualizarDatoScript(const QStringList& Sentencias, bool& Fallo, std::int32_t& NumeroError,
+                           bool AceptaDuplicado, bool AceptaReferencia, QString& ScriptEjecutado,
+                           QString& MensajeError, bool MostrarMensaje) {
+    data::DB_Dll& db = data::gDB();
+    const QString CR = QStringLiteral("\r");
+    QString unidas;
+    QString lote;
+    QString loteEjecutado;
+    QString lineas;
+    std::int32_t numero = 0;
+
+    platform::runTrapped(
+        std::vector<platform::FinalStep>{
+            [&] {
+                Fallo = false;
+                unidas.clear();
+                for (const QString& sentencia : Sentencias) {
+                    if (!platform::trimBlanks(sentencia).isEmpty())
+                        unidas += CR + sentencia;
+                }
+                return !unidas.isEmpty();
+            },
+            [&] {
+                lote = QStringLiteral("BEGIN TRANSACTION ") + CR + CR + unidas + CR;
+                ScriptEjecutado = lote;
+                return true;
+            },
+            [&] {
+                // The batch's own failure is read from the error records below.
+                QString enviado = lote;
+                platform::tryStep([&] { db.EjecutaConsultaSQL(enviado); });
+                loteEjecutado = enviado;
+                return true;
+            },
+            [&] {
+                ado::Errors& errores = db.gCnn.Errors();
+                if (errores.Count() == 0)
+                    return true;
+                numero = static_cast<std::int32_t>(errores.Item(0).NativeError);
+                Fallo = true;
+                // Several records end with the provider's closing notice, which is not listed.
+                const long listados = errores.Count() == 1 ? 1 : errores.Count() - 1;
+                lineas.clear();
+                for (long i = 0; i < listados; ++i) {
+                    const ado::Error& error = errores.Item(i);
+                    lineas += QString::number(error.NativeError) + QStringLiteral(" : ") + error.Description +
+                              QStringLiteral("\r\n");
+                }
+                MensajeError = lineas;
+                if ((AceptaDuplicado && numero == 2627) || (AceptaReferencia && numero == 547)) {
+                    MensajeError = errores.Item(0).Description;
+                    lineas.clear();
+                }
+                errores.Clear();
+                return true;
+            },
+            [&] {
+                if (Fallo) {
+                    QString rollback = QStringLiteral("ROLLBACK TRANSACTION");
+                    platform::tryStep([&] { db.EjecutaConsultaSQL(rollback); });
+                    GrabaErrorAux(loteEjecutado, platform::executableName(), numero, lineas);
+                    if (!platform::trimBlanks(lineas).isEmpty() && MostrarMensaje)
+                        platform::MsgBox(lineas, platform::Buttons::OK, platform::Icon::Critical,
+                                         QStringLiteral("Aviso al Operador!"));
+                } else {
+                    QString commit = QStringLiteral("COMMIT TRANSACTION");
+                    db.EjecutaConsultaSQL(commit);
+                }
+                return true;
+            },
+            [&] {
+                NumeroError = numero;
+                return true;
+            },
+        },
+        TrampaGestionErrores(QStringLiteral("GActualizarDatoScript")));
+}
+
+} // namespace services
