@@ -36,7 +36,9 @@ detail::Column longColumn(const char* name, int type = adInteger) {
 
 Connection::Connection() : state_(std::make_shared<ConnectionState>()) {}
 
-Connection::~Connection() { closeQuietly(); }
+Connection::~Connection() {
+    closeQuietly();
+}
 
 Connection::Connection(Connection&& other) noexcept : state_(std::move(other.state_)) {
     other.state_ = std::make_shared<ConnectionState>();
@@ -58,7 +60,8 @@ void Connection::Open(const QString& connectionString, const QString& userId, co
     if (!connectionString.isEmpty())
         state_->connectionString = connectionString;
     state_->transactionLevel = 0;
-    state_->session = state_->call([&] { return detail::openSession(state_->connectionString, userId, password); });
+    state_->session =
+        state_->call([&] { return detail::openSession(state_->connectionString, userId, password); });
     try {
         state_->call([&] {
             state_->session->setCommandTimeout(state_->commandTimeout);
@@ -90,7 +93,9 @@ void Connection::closeQuietly() noexcept {
     state_->transactionLevel = 0;
 }
 
-long Connection::State() const { return state_->session ? adStateOpen : adStateClosed; }
+long Connection::State() const {
+    return state_->session ? adStateOpen : adStateClosed;
+}
 
 Recordset Connection::Execute(const QString& commandText, long* recordsAffected, long /*options*/) {
     detail::Session& session = state_->requireSession();
@@ -99,7 +104,8 @@ Recordset Connection::Execute(const QString& commandText, long* recordsAffected,
         *recordsAffected = result.affected < 0 ? 0 : result.affected;
     Recordset recordset;
     if (result.cursor)
-        recordset.core_->openOn(state_, std::move(result.cursor), commandText, adOpenForwardOnly, adLockReadOnly);
+        recordset.core_->openOn(state_, std::move(result.cursor), commandText, adOpenForwardOnly,
+                                adLockReadOnly);
     return recordset;
 }
 
@@ -121,17 +127,25 @@ void Connection::RollbackTrans() {
     state_->transactionLevel = 0;
 }
 
-ado::Errors& Connection::Errors() { return state_->errors; }
-const ado::Errors& Connection::Errors() const { return state_->errors; }
+ado::Errors& Connection::Errors() {
+    return state_->errors;
+}
+const ado::Errors& Connection::Errors() const {
+    return state_->errors;
+}
 
-long Connection::CursorLocation() const { return state_->cursorLocation; }
+long Connection::CursorLocation() const {
+    return state_->cursorLocation;
+}
 void Connection::setCursorLocation(long location) {
     if (location != adUseServer && location != adUseClient && location != 1)
         detail::raiseAdo(errors::WrongType, connectionSource);
     state_->cursorLocation = location;
 }
 
-long Connection::CommandTimeout() const { return state_->commandTimeout; }
+long Connection::CommandTimeout() const {
+    return state_->commandTimeout;
+}
 void Connection::setCommandTimeout(long seconds) {
     if (seconds < 0)
         detail::raiseAdo(errors::WrongType, connectionSource);
@@ -140,7 +154,9 @@ void Connection::setCommandTimeout(long seconds) {
         state_->call([&] { state_->session->setCommandTimeout(seconds); });
 }
 
-long Connection::IsolationLevel() const { return state_->isolationLevel; }
+long Connection::IsolationLevel() const {
+    return state_->isolationLevel;
+}
 void Connection::setIsolationLevel(long level) {
     state_->isolationLevel = level;
     if (state_->session)
@@ -158,14 +174,18 @@ void Connection::setDefaultDatabase(const QString& database) {
     state_->defaultDatabase = database;
 }
 
-QString Connection::ConnectionString() const { return state_->connectionString; }
+QString Connection::ConnectionString() const {
+    return state_->connectionString;
+}
 void Connection::setConnectionString(const QString& connectionString) {
     if (state_->session)
         detail::raiseAdo(errors::ObjectOpen, connectionSource);
     state_->connectionString = connectionString;
 }
 
-QString Connection::Provider() const { return state_->session ? state_->session->providerName() : QString(); }
+QString Connection::Provider() const {
+    return state_->session ? state_->session->providerName() : QString();
+}
 
 Recordset Connection::OpenSchema(long schema, const std::vector<platform::Value>& restrictions) {
     detail::Session& session = state_->requireSession();
@@ -208,22 +228,23 @@ Recordset Connection::OpenSchema(long schema, const std::vector<platform::Value>
             const bool isText = column.column.type == adChar || column.column.type == adVarChar ||
                                 column.column.type == adVarWChar || column.column.type == adWChar ||
                                 column.column.type == adLongVarChar || column.column.type == adLongVarWChar;
-            rows.push_back({textOrNull(column.catalog), textOrNull(column.schema), platform::Value(column.table),
-                            platform::Value(column.name), platform::Value::fromLong(column.ordinal),
-                            platform::Value::fromBoolean(column.nullable),
-                            platform::Value::fromLong(column.column.type),
-                            isText ? platform::Value::fromLong(column.column.definedSize) : platform::Value::null(),
-                            column.column.precision > 0 ? platform::Value::fromLong(column.column.precision)
-                                                        : platform::Value::null(),
-                            column.column.type == adNumeric || column.column.type == adDecimal
-                                ? platform::Value::fromLong(column.column.scale)
-                                : platform::Value::null()});
+            rows.push_back(
+                {textOrNull(column.catalog), textOrNull(column.schema), platform::Value(column.table),
+                 platform::Value(column.name), platform::Value::fromLong(column.ordinal),
+                 platform::Value::fromBoolean(column.nullable), platform::Value::fromLong(column.column.type),
+                 isText ? platform::Value::fromLong(column.column.definedSize) : platform::Value::null(),
+                 column.column.precision > 0 ? platform::Value::fromLong(column.column.precision)
+                                             : platform::Value::null(),
+                 column.column.type == adNumeric || column.column.type == adDecimal
+                     ? platform::Value::fromLong(column.column.scale)
+                     : platform::Value::null()});
         }
     } else {
         detail::raiseAdo(errors::WrongType, connectionSource);
     }
     Recordset recordset;
-    recordset.core_->openOn(state_, std::make_unique<detail::MemoryCursor>(std::move(columns), std::move(rows)),
+    recordset.core_->openOn(state_,
+                            std::make_unique<detail::MemoryCursor>(std::move(columns), std::move(rows)),
                             QString(), adOpenStatic, adLockReadOnly);
     return recordset;
 }

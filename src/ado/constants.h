@@ -77,21 +77,21 @@ inline constexpr int adLongVarBinary = 205;
 
 // Run-time error numbers that ADO raises itself, and the provider failures as ADO reports them.
 namespace errors {
-inline constexpr long NoCurrentRecord = 3021;        // BOF or EOF is true, or the record was deleted
-inline constexpr long NotAllowedInContext = 3219;    // operation not allowed in this context
-inline constexpr long NotUpdatable = 3251;           // the recordset does not support updating
-inline constexpr long ItemNotFound = 3265;           // item not found in the collection
-inline constexpr long WrongType = 3421;              // value of the wrong type for the operation
-inline constexpr long ObjectClosed = 3704;           // operation not allowed when the object is closed
-inline constexpr long ObjectOpen = 3705;             // operation not allowed when the object is open
-inline constexpr long ConnectionUnusable = 3709;     // the connection cannot be used (closed or invalid)
-inline constexpr long ProviderFailure = -2147467259; // 0x80004005 unspecified failure
-inline constexpr long CommandFailed = -2147217900;   // 0x80040E14 error in the command text
+inline constexpr long NoCurrentRecord = 3021;           // BOF or EOF is true, or the record was deleted
+inline constexpr long NotAllowedInContext = 3219;       // operation not allowed in this context
+inline constexpr long NotUpdatable = 3251;              // the recordset does not support updating
+inline constexpr long ItemNotFound = 3265;              // item not found in the collection
+inline constexpr long WrongType = 3421;                 // value of the wrong type for the operation
+inline constexpr long ObjectClosed = 3704;              // operation not allowed when the object is closed
+inline constexpr long ObjectOpen = 3705;                // operation not allowed when the object is open
+inline constexpr long ConnectionUnusable = 3709;        // the connection cannot be used (closed or invalid)
+inline constexpr long ProviderFailure = -2147467259;    // 0x80004005 unspecified failure
+inline constexpr long CommandFailed = -2147217900;      // 0x80040E14 error in the command text
 inline constexpr long IntegrityViolation = -2147217873; // 0x80040E2F
-inline constexpr long ObjectNotFound = -2147217865;  // 0x80040E37 table or view not found
-inline constexpr long RowChanged = -2147217864;      // 0x80040E38 row changed or deleted since read
-inline constexpr long DataOverflow = -2147217833;    // 0x80040E57 text longer than the column
-inline constexpr long Timeout = -2147217871;         // 0x80040E31 timeout expired
+inline constexpr long ObjectNotFound = -2147217865;     // 0x80040E37 table or view not found
+inline constexpr long RowChanged = -2147217864;         // 0x80040E38 row changed or deleted since read
+inline constexpr long DataOverflow = -2147217833;       // 0x80040E57 text longer than the column
+inline constexpr long Timeout = -2147217871;            // 0x80040E31 timeout expired
 } // namespace errors
 
 } // namespace ado

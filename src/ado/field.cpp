@@ -5,16 +5,34 @@
 
 namespace ado {
 
-QString Field::Name() const { return core_->column(index_).name; }
-int Field::Type() const { return core_->column(index_).type; }
-long Field::DefinedSize() const { return core_->column(index_).definedSize; }
-int Field::Precision() const { return core_->column(index_).precision; }
-int Field::NumericScale() const { return core_->column(index_).scale; }
-platform::Value Field::Value() const { return core_->value(index_); }
-void Field::setValue(const platform::Value& value) { core_->setValue(index_, value); }
-platform::Value Field::OriginalValue() const { return core_->originalValue(index_); }
+QString Field::Name() const {
+    return core_->column(index_).name;
+}
+int Field::Type() const {
+    return core_->column(index_).type;
+}
+long Field::DefinedSize() const {
+    return core_->column(index_).definedSize;
+}
+int Field::Precision() const {
+    return core_->column(index_).precision;
+}
+int Field::NumericScale() const {
+    return core_->column(index_).scale;
+}
+platform::Value Field::Value() const {
+    return core_->value(index_);
+}
+void Field::setValue(const platform::Value& value) {
+    core_->setValue(index_, value);
+}
+platform::Value Field::OriginalValue() const {
+    return core_->originalValue(index_);
+}
 
-long Fields::Count() const { return core_->fieldCount(); }
+long Fields::Count() const {
+    return core_->fieldCount();
+}
 
 Field Fields::Item(long index) const {
     if (index < 0 || index >= core_->fieldCount())
@@ -22,6 +40,8 @@ Field Fields::Item(long index) const {
     return Field(core_, static_cast<int>(index));
 }
 
-Field Fields::Item(const QString& name) const { return Field(core_, core_->fieldIndex(name)); }
+Field Fields::Item(const QString& name) const {
+    return Field(core_, core_->fieldIndex(name));
+}
 
 } // namespace ado

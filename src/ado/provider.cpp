@@ -52,8 +52,9 @@ void raiseAdo(long number, const QString& source) {
                               "ordinal.");
         break;
     case errors::WrongType:
-        text = QStringLiteral("Arguments are of the wrong type, are out of acceptable range, or are in conflict "
-                              "with one another.");
+        text =
+            QStringLiteral("Arguments are of the wrong type, are out of acceptable range, or are in conflict "
+                           "with one another.");
         break;
     case errors::ObjectClosed:
         text = QStringLiteral("Operation is not allowed when the object is closed.");
@@ -62,8 +63,9 @@ void raiseAdo(long number, const QString& source) {
         text = QStringLiteral("Operation is not allowed when the object is open.");
         break;
     case errors::ConnectionUnusable:
-        text = QStringLiteral("The connection cannot be used to perform this operation. It is either closed or "
-                              "invalid in this context.");
+        text =
+            QStringLiteral("The connection cannot be used to perform this operation. It is either closed or "
+                           "invalid in this context.");
         break;
     default:
         text = QStringLiteral("ADO error %1").arg(number);
@@ -83,7 +85,8 @@ std::unique_ptr<Session> openSession(const QString& connectionString, const QStr
     const ConnectionString parsed = ConnectionString::parse(connectionString);
     const QString provider = parsed.value(QStringLiteral("Provider")).value_or(QString());
     if (provider.compare(QStringLiteral("SQLite"), Qt::CaseInsensitive) == 0 || isJet(provider)) {
-        const QString path = parsed.valueOf({"Data Source", "DataSource", "Database", "DBQ"}).value_or(QString());
+        const QString path =
+            parsed.valueOf({"Data Source", "DataSource", "Database", "DBQ"}).value_or(QString());
         return openSqliteSession(path);
     }
     return openOdbcSession(connectionString, userId, password);

@@ -80,7 +80,8 @@ public:
     // Runs a statement or a batch; the cursor of the last statement that returned columns.
     virtual ExecuteResult execute(const QString& sql) = 0;
     // Runs one statement with "?" parameters; gives the rows changed.
-    virtual long executeWithParameters(const QString& sql, const std::vector<platform::Value>& parameters) = 0;
+    virtual long executeWithParameters(const QString& sql,
+                                       const std::vector<platform::Value>& parameters) = 0;
 
     virtual void beginTransaction() = 0;
     virtual void commit() = 0;

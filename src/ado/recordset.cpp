@@ -8,7 +8,9 @@ namespace ado {
 
 Recordset::Recordset() : core_(std::make_unique<detail::RecordsetCore>()) {}
 
-Recordset::~Recordset() { closeQuietly(); }
+Recordset::~Recordset() {
+    closeQuietly();
+}
 
 Recordset::Recordset(Recordset&& other) noexcept : core_(std::move(other.core_)) {
     other.core_ = std::make_unique<detail::RecordsetCore>();
@@ -36,44 +38,79 @@ void Recordset::Open(const QString& source, Connection& activeConnection, long c
         return; // a statement that returns no rows leaves the recordset closed, as ADO does
     const bool updatable =
         lockType == adLockOptimistic || lockType == adLockPessimistic || lockType == adLockBatchOptimistic;
-    const QString table = updatable ? (isTable ? source.trimmed() : detail::sourceTable(statement)) : QString();
+    const QString table =
+        updatable ? (isTable ? source.trimmed() : detail::sourceTable(statement)) : QString();
     core_->openOn(std::move(state), std::move(result.cursor), source, cursorType, lockType, table);
 }
 
-void Recordset::Close() { core_->close(); }
+void Recordset::Close() {
+    core_->close();
+}
 
 void Recordset::closeQuietly() noexcept {
     if (core_)
         core_->reset();
 }
 
-long Recordset::State() const { return core_->isOpen() ? adStateOpen : adStateClosed; }
+long Recordset::State() const {
+    return core_->isOpen() ? adStateOpen : adStateClosed;
+}
 
-bool Recordset::BOF() const { return core_->bof(); }
-bool Recordset::EOF_() const { return core_->eof(); }
-void Recordset::MoveFirst() { core_->moveFirst(); }
-void Recordset::MoveNext() { core_->moveNext(); }
-void Recordset::MovePrevious() { core_->movePrevious(); }
-void Recordset::MoveLast() { core_->moveLast(); }
-long Recordset::RecordCount() { return core_->recordCount(); }
-std::vector<std::vector<platform::Value>> Recordset::GetRows(long rows) { return core_->getRows(rows); }
+bool Recordset::BOF() const {
+    return core_->bof();
+}
+bool Recordset::EOF_() const {
+    return core_->eof();
+}
+void Recordset::MoveFirst() {
+    core_->moveFirst();
+}
+void Recordset::MoveNext() {
+    core_->moveNext();
+}
+void Recordset::MovePrevious() {
+    core_->movePrevious();
+}
+void Recordset::MoveLast() {
+    core_->moveLast();
+}
+long Recordset::RecordCount() {
+    return core_->recordCount();
+}
+std::vector<std::vector<platform::Value>> Recordset::GetRows(long rows) {
+    return core_->getRows(rows);
+}
 
 ado::Fields Recordset::Fields() const {
     core_->requireOpen();
     return ado::Fields(core_.get());
 }
 
-void Recordset::AddNew() { core_->addNew(); }
-void Recordset::Update() { core_->update(); }
-void Recordset::CancelUpdate() { core_->cancelUpdate(); }
-void Recordset::Delete() { core_->deleteCurrent(); }
+void Recordset::AddNew() {
+    core_->addNew();
+}
+void Recordset::Update() {
+    core_->update();
+}
+void Recordset::CancelUpdate() {
+    core_->cancelUpdate();
+}
+void Recordset::Delete() {
+    core_->deleteCurrent();
+}
 long Recordset::EditMode() const {
     core_->requireOpen();
     return core_->editMode();
 }
 
-long Recordset::CursorType() const { return core_->cursorType(); }
-long Recordset::LockType() const { return core_->lockType(); }
-QString Recordset::Source() const { return core_->source(); }
+long Recordset::CursorType() const {
+    return core_->cursorType();
+}
+long Recordset::LockType() const {
+    return core_->lockType();
+}
+QString Recordset::Source() const {
+    return core_->source();
+}
 
 } // namespace ado

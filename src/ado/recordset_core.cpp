@@ -79,7 +79,9 @@ bool RecordsetCore::ensureRow(long index) {
     return static_cast<long>(rows_.size()) > index;
 }
 
-bool RecordsetCore::hasCurrent() { return position_ >= 0 && ensureRow(position_); }
+bool RecordsetCore::hasCurrent() {
+    return position_ >= 0 && ensureRow(position_);
+}
 
 void RecordsetCore::requireCurrent() {
     requireOpen();
@@ -354,7 +356,8 @@ void RecordsetCore::update() {
             const QString where = whereForRow(current, parameters);
             const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                                     .arg(table_, assignments.join(QStringLiteral(", ")), where);
-            const long changed = connection_->call([&] { return session.executeWithParameters(sql, parameters); });
+            const long changed =
+                connection_->call([&] { return session.executeWithParameters(sql, parameters); });
             if (changed != 1) {
                 connection_->raise(ProviderFailure(
                     errors::RowChanged,
@@ -388,10 +391,11 @@ void RecordsetCore::deleteCurrent() {
     if (changed != 1) {
         connection_->raise(ProviderFailure(
             errors::RowChanged,
-            {Error{errors::RowChanged, 0, QString(),
-                   QStringLiteral("Row cannot be located for deleting. Some values may have been changed since "
-                                  "it was last read."),
-                   session.providerName()}}));
+            {Error{
+                errors::RowChanged, 0, QString(),
+                QStringLiteral("Row cannot be located for deleting. Some values may have been changed since "
+                               "it was last read."),
+                session.providerName()}}));
     }
     deleted_[static_cast<std::size_t>(position_)] = true;
 }

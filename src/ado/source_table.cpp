@@ -24,7 +24,8 @@ QString withoutLiterals(const QString& text) {
 QString sourceTable(const QString& statement) {
     const QString text = withoutLiterals(statement);
     static const QRegularExpression head(
-        QStringLiteral(R"(^\s*SELECT\s+(.*?)\s+FROM\s+((?:\[[^\]]+\]|"[^"]+"|[\w#@$]+)(?:\.(?:\[[^\]]+\]|"[^"]+"|[\w#@$]+))*)(.*)$)"),
+        QStringLiteral(
+            R"(^\s*SELECT\s+(.*?)\s+FROM\s+((?:\[[^\]]+\]|"[^"]+"|[\w#@$]+)(?:\.(?:\[[^\]]+\]|"[^"]+"|[\w#@$]+))*)(.*)$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const auto match = head.match(text);
     if (!match.hasMatch())
@@ -34,7 +35,10 @@ QString sourceTable(const QString& statement) {
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression distinct(QStringLiteral(R"(^\s*(DISTINCT)\b)"),
                                              QRegularExpression::CaseInsensitiveOption);
-    if (text.contains(notSingle) || match.captured(1).contains(distinct))
+    static const QRegularExpression nested(QStringLiteral(R"(\bSELECT\b)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (text.contains(notSingle) || match.captured(1).contains(distinct) ||
+        match.captured(1).contains(nested))
         return {};
     // After the table: an optional hint and alias, then the end or a clause; a comma means a
     // second table.

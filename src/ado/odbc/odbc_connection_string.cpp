@@ -45,7 +45,8 @@ QString toOdbcConnectionString(const QString& adoString, const QString& userId, 
     if (provider.startsWith(QLatin1String("OraOLEDB"), Qt::CaseInsensitive) ||
         provider.startsWith(QLatin1String("MSDAORA"), Qt::CaseInsensitive)) {
         QString text = driverAttribute(oracleDriver);
-        text += attribute(QStringLiteral("DBQ"), parsed.valueOf({"Data Source", "Server"}).value_or(QString()));
+        text +=
+            attribute(QStringLiteral("DBQ"), parsed.valueOf({"Data Source", "Server"}).value_or(QString()));
         text += attribute(QStringLiteral("UID"), user);
         text += attribute(QStringLiteral("PWD"), secret);
         return text;

@@ -20,7 +20,9 @@ using platform::Value;
 
 const QString odbcSource = QStringLiteral("Brelkato ODBC Provider");
 
-const SQLWCHAR* wide(const QString& text) { return reinterpret_cast<const SQLWCHAR*>(text.utf16()); }
+const SQLWCHAR* wide(const QString& text) {
+    return reinterpret_cast<const SQLWCHAR*>(text.utf16());
+}
 
 QString fromWide(const SQLWCHAR* text, qsizetype length) {
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(text), length);
@@ -55,8 +57,8 @@ std::vector<Error> diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
             break;
         const QString sqlState = fromWide(state, 5);
         const qsizetype shown = std::min<qsizetype>(length, static_cast<qsizetype>(std::size(message)) - 1);
-        records.push_back(Error{adoNumberFor(sqlState), static_cast<long>(native), sqlState, fromWide(message, shown),
-                                odbcSource});
+        records.push_back(Error{adoNumberFor(sqlState), static_cast<long>(native), sqlState,
+                                fromWide(message, shown), odbcSource});
     }
     return records;
 }
@@ -76,7 +78,9 @@ std::vector<Error> diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
     throw detail::ProviderFailure(number, std::move(records));
 }
 
-bool ok(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
+bool ok(SQLRETURN rc) {
+    return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
+}
 
 void check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const char* what) {
     if (!ok(rc) && rc != SQL_NO_DATA)
@@ -114,8 +118,8 @@ Column describe(SQLHSTMT statement, SQLUSMALLINT index) {
     SQLULEN size = 0;
     SQLSMALLINT digits = 0;
     SQLSMALLINT nullable = 0;
-    if (!ok(SQLDescribeColW(statement, index, name, static_cast<SQLSMALLINT>(std::size(name)), &nameLength, &sqlType,
-                            &size, &digits, &nullable)))
+    if (!ok(SQLDescribeColW(statement, index, name, static_cast<SQLSMALLINT>(std::size(name)), &nameLength,
+                            &sqlType, &size, &digits, &nullable)))
         fail(SQL_HANDLE_STMT, statement, "SQLDescribeCol");
     Column column;
     column.name = fromWide(name, std::min<qsizetype>(nameLength, 511));
@@ -162,8 +166,8 @@ Column describe(SQLHSTMT statement, SQLUSMALLINT index) {
         if (typeName.contains(QLatin1String("money")))
             column = {column.name, adCurrency, 8, 19, 4, column.baseTable, column.baseColumn};
         else
-            column = {column.name, adNumeric, 19, static_cast<int>(size), digits, column.baseTable,
-                      column.baseColumn};
+            column = {column.name,      adNumeric,        19, static_cast<int>(size), digits,
+                      column.baseTable, column.baseColumn};
         break;
     case SQL_REAL:
         column = {column.name, adSingle, 4, 7, 0, column.baseTable, column.baseColumn};
@@ -263,14 +267,15 @@ Value readValue(SQLHSTMT statement, SQLUSMALLINT index, int type) {
         QDate date(stamp.year, stamp.month, stamp.day);
         if (type == adDBTime)
             date = QDate(1899, 12, 30);
-        return Value::fromDate(QDateTime(date, QTime(stamp.hour, stamp.minute, stamp.second,
-                                                     static_cast<int>(stamp.fraction / 1000000))));
+        return Value::fromDate(QDateTime(
+            date, QTime(stamp.hour, stamp.minute, stamp.second, static_cast<int>(stamp.fraction / 1000000))));
     }
     default: {
         QString text;
         SQLWCHAR buffer[2048];
         for (;;) {
-            const SQLRETURN rc = SQLGetData(statement, index, SQL_C_WCHAR, buffer, sizeof(buffer), &indicator);
+            const SQLRETURN rc =
+                SQLGetData(statement, index, SQL_C_WCHAR, buffer, sizeof(buffer), &indicator);
             if (rc == SQL_NO_DATA)
                 break;
             if (!ok(rc))
@@ -341,8 +346,8 @@ void bindAll(SQLHSTMT statement, const std::vector<Value>& values, BoundParamete
         switch (value.kind()) {
         case Value::Kind::Boolean:
             bound.bits.push_back(value.toBoolean() ? 1 : 0);
-            rc = SQLBindParameter(statement, position, SQL_PARAM_INPUT, SQL_C_BIT, SQL_BIT, 1, 0, &bound.bits.back(),
-                                  0, indicator);
+            rc = SQLBindParameter(statement, position, SQL_PARAM_INPUT, SQL_C_BIT, SQL_BIT, 1, 0,
+                                  &bound.bits.back(), 0, indicator);
             break;
         case Value::Kind::Integer:
         case Value::Kind::Long:
@@ -374,16 +379,16 @@ void bindAll(SQLHSTMT statement, const std::vector<Value>& values, BoundParamete
             stamp.second = static_cast<SQLUSMALLINT>(date.time().second());
             stamp.fraction = static_cast<SQLUINTEGER>(date.time().msec()) * 1000000u;
             bound.stamps.push_back(stamp);
-            rc = SQLBindParameter(statement, position, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 23,
-                                  3, &bound.stamps.back(), 0, indicator);
+            rc = SQLBindParameter(statement, position, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP,
+                                  SQL_TYPE_TIMESTAMP, 23, 3, &bound.stamps.back(), 0, indicator);
             break;
         }
         case Value::Kind::Empty:
         case Value::Kind::Null:
             *indicator = SQL_NULL_DATA;
             bound.texts.push_back(QString());
-            rc = SQLBindParameter(statement, position, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, 1, 0, nullptr, 0,
-                                  indicator);
+            rc = SQLBindParameter(statement, position, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, 1, 0,
+                                  nullptr, 0, indicator);
             break;
         case Value::Kind::Text:
             bound.texts.push_back(value.toText());
@@ -414,16 +419,17 @@ public:
 
     void connect(const QString& connectionString) {
         if (!ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment_)))
-            throw detail::ProviderFailure(errors::ProviderFailure,
-                                          {Error{errors::ProviderFailure, 0, QStringLiteral("HY000"),
-                                                 QStringLiteral("The ODBC environment cannot be created."),
-                                                 odbcSource}});
+            throw detail::ProviderFailure(
+                errors::ProviderFailure,
+                {Error{errors::ProviderFailure, 0, QStringLiteral("HY000"),
+                       QStringLiteral("The ODBC environment cannot be created."), odbcSource}});
         SQLSetEnvAttr(environment_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
         if (!ok(SQLAllocHandle(SQL_HANDLE_DBC, environment_, &connection_)))
             fail(SQL_HANDLE_ENV, environment_, "SQLAllocHandle");
         SQLSetConnectAttr(connection_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
-        const SQLRETURN rc = SQLDriverConnectW(connection_, nullptr, const_cast<SQLWCHAR*>(wide(connectionString)),
-                                               SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+        const SQLRETURN rc =
+            SQLDriverConnectW(connection_, nullptr, const_cast<SQLWCHAR*>(wide(connectionString)), SQL_NTS,
+                              nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
         if (!ok(rc)) {
             std::vector<Error> records = diagnostics(SQL_HANDLE_DBC, connection_);
             if (records.empty())
@@ -455,7 +461,8 @@ public:
                 while (fetchRow(statement->handle, columns, row))
                     rows.push_back(std::move(row));
                 if (!result.cursor)
-                    result.cursor = std::make_unique<detail::MemoryCursor>(std::move(columns), std::move(rows));
+                    result.cursor =
+                        std::make_unique<detail::MemoryCursor>(std::move(columns), std::move(rows));
             } else {
                 SQLLEN count = -1;
                 if (ok(SQLRowCount(statement->handle, &count)) && count >= 0)
@@ -489,7 +496,8 @@ public:
     void beginTransaction() override {
         if (inTransaction_)
             return;
-        check(SQLSetConnectAttr(connection_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
+        check(SQLSetConnectAttr(connection_, SQL_ATTR_AUTOCOMMIT,
+                                reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
               SQL_HANDLE_DBC, connection_, "SQLSetConnectAttr");
         inTransaction_ = true;
     }
@@ -513,7 +521,8 @@ public:
     }
 
     void setDefaultDatabase(const QString& name) override {
-        check(SQLSetConnectAttrW(connection_, SQL_ATTR_CURRENT_CATALOG, const_cast<SQLWCHAR*>(wide(name)), SQL_NTS),
+        check(SQLSetConnectAttrW(connection_, SQL_ATTR_CURRENT_CATALOG, const_cast<SQLWCHAR*>(wide(name)),
+                                 SQL_NTS),
               SQL_HANDLE_DBC, connection_, "SQLSetConnectAttr");
     }
 
@@ -528,8 +537,8 @@ public:
     std::vector<detail::SchemaTable> tables() override {
         auto statement = newStatement();
         const QString types = QStringLiteral("TABLE,VIEW,SYSTEM TABLE");
-        check(SQLTablesW(statement->handle, nullptr, 0, nullptr, 0, nullptr, 0, const_cast<SQLWCHAR*>(wide(types)),
-                         SQL_NTS),
+        check(SQLTablesW(statement->handle, nullptr, 0, nullptr, 0, nullptr, 0,
+                         const_cast<SQLWCHAR*>(wide(types)), SQL_NTS),
               SQL_HANDLE_STMT, statement->handle, "SQLTables");
         std::vector<detail::SchemaTable> found;
         const std::vector<Column> columns = textColumns(5);
@@ -612,17 +621,39 @@ private:
             column.scale = scale;
         };
         switch (sqlType) {
-        case SQL_CHAR: set(adChar, size); break;
-        case SQL_VARCHAR: set(adVarChar, size); break;
-        case SQL_LONGVARCHAR: set(adLongVarChar, size); break;
-        case SQL_WCHAR: set(adWChar, size); break;
-        case SQL_WVARCHAR: set(adVarWChar, size); break;
-        case SQL_WLONGVARCHAR: set(adLongVarWChar, size); break;
-        case SQL_INTEGER: set(adInteger, 4, 10); break;
-        case SQL_SMALLINT: set(adSmallInt, 2, 5); break;
-        case SQL_TINYINT: set(adUnsignedTinyInt, 1, 3); break;
-        case SQL_BIGINT: set(adBigInt, 8, 19); break;
-        case SQL_BIT: set(adBoolean, 2); break;
+        case SQL_CHAR:
+            set(adChar, size);
+            break;
+        case SQL_VARCHAR:
+            set(adVarChar, size);
+            break;
+        case SQL_LONGVARCHAR:
+            set(adLongVarChar, size);
+            break;
+        case SQL_WCHAR:
+            set(adWChar, size);
+            break;
+        case SQL_WVARCHAR:
+            set(adVarWChar, size);
+            break;
+        case SQL_WLONGVARCHAR:
+            set(adLongVarWChar, size);
+            break;
+        case SQL_INTEGER:
+            set(adInteger, 4, 10);
+            break;
+        case SQL_SMALLINT:
+            set(adSmallInt, 2, 5);
+            break;
+        case SQL_TINYINT:
+            set(adUnsignedTinyInt, 1, 3);
+            break;
+        case SQL_BIGINT:
+            set(adBigInt, 8, 19);
+            break;
+        case SQL_BIT:
+            set(adBoolean, 2);
+            break;
         case SQL_DECIMAL:
         case SQL_NUMERIC:
             if (typeName.contains(QLatin1String("money")))
@@ -630,21 +661,34 @@ private:
             else
                 set(adNumeric, 19, static_cast<int>(size), digits);
             break;
-        case SQL_REAL: set(adSingle, 4, 7); break;
+        case SQL_REAL:
+            set(adSingle, 4, 7);
+            break;
         case SQL_FLOAT:
-        case SQL_DOUBLE: set(typeName.contains(QLatin1String("money")) ? adCurrency : adDouble, 8, 15); break;
+        case SQL_DOUBLE:
+            set(typeName.contains(QLatin1String("money")) ? adCurrency : adDouble, 8, 15);
+            break;
         case SQL_TYPE_TIMESTAMP:
-        case SQL_DATETIME: set(adDBTimeStamp, 16, 23); break;
-        case SQL_TYPE_DATE: set(adDBDate, 6, 10); break;
-        case SQL_TYPE_TIME: set(adDBTime, 6, 8); break;
-        default: set(adVarWChar, size); break;
+        case SQL_DATETIME:
+            set(adDBTimeStamp, 16, 23);
+            break;
+        case SQL_TYPE_DATE:
+            set(adDBDate, 6, 10);
+            break;
+        case SQL_TYPE_TIME:
+            set(adDBTime, 6, 8);
+            break;
+        default:
+            set(adVarWChar, size);
+            break;
         }
         return column;
     }
 
     std::vector<QString> primaryKeyOf(const QString& table) {
         auto statement = newStatement();
-        check(SQLPrimaryKeysW(statement->handle, nullptr, 0, nullptr, 0, const_cast<SQLWCHAR*>(wide(table)), SQL_NTS),
+        check(SQLPrimaryKeysW(statement->handle, nullptr, 0, nullptr, 0, const_cast<SQLWCHAR*>(wide(table)),
+                              SQL_NTS),
               SQL_HANDLE_STMT, statement->handle, "SQLPrimaryKeys");
         std::vector<Column> columns = textColumns(6);
         columns[4].type = adInteger;
@@ -662,7 +706,8 @@ private:
     std::unique_ptr<StatementHandle> newStatement() {
         auto statement = std::make_unique<StatementHandle>(connection_);
         if (timeout_ > 0)
-            SQLSetStmtAttr(statement->handle, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(timeout_), 0);
+            SQLSetStmtAttr(statement->handle, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(timeout_),
+                           0);
         return statement;
     }
 
@@ -672,14 +717,17 @@ private:
             throw detail::ProviderFailure(
                 errors::CommandFailed,
                 {Error{errors::CommandFailed, isCommit ? 3902 : 3903, QStringLiteral("25000"),
-                       isCommit ? QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.")
-                                : QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN "
-                                                 "TRANSACTION."),
+                       isCommit
+                           ? QStringLiteral(
+                                 "The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.")
+                           : QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN "
+                                            "TRANSACTION."),
                        odbcSource}});
         }
         const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, connection_, completion);
         inTransaction_ = false;
-        SQLSetConnectAttr(connection_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+        SQLSetConnectAttr(connection_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
+                          0);
         if (!ok(rc))
             fail(SQL_HANDLE_DBC, connection_, "SQLEndTran");
     }
@@ -698,9 +746,9 @@ namespace ado::detail {
 
 std::unique_ptr<Session> openOdbcSession(const QString& connectionString, const QString& userId,
                                          const QString& password) {
-    const QString odbcString = odbc::toOdbcConnectionString(connectionString, userId, password,
-                                                            odbc::configuredSqlServerDriver(),
-                                                            odbc::configuredOracleDriver());
+    const QString odbcString =
+        odbc::toOdbcConnectionString(connectionString, userId, password, odbc::configuredSqlServerDriver(),
+                                     odbc::configuredOracleDriver());
     auto session = std::make_unique<odbc::OdbcSession>();
     session->connect(odbcString);
     return session;

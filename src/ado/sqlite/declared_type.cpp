@@ -18,14 +18,29 @@ struct TypeEntry {
 
 // Types without a length argument.
 constexpr TypeEntry fixedTypes[] = {
-    {"int", adInteger, 4, 10},           {"integer", adInteger, 4, 10},      {"smallint", adSmallInt, 2, 5},
-    {"tinyint", adUnsignedTinyInt, 1, 3}, {"bigint", adBigInt, 8, 19},       {"bit", adBoolean, 2, 0},
-    {"boolean", adBoolean, 2, 0},        {"money", adCurrency, 8, 19},       {"smallmoney", adCurrency, 4, 10},
-    {"float", adDouble, 8, 15},          {"double", adDouble, 8, 15},        {"double precision", adDouble, 8, 15},
-    {"real", adSingle, 4, 7},            {"datetime", adDBTimeStamp, 16, 23}, {"datetime2", adDBTimeStamp, 16, 27},
-    {"smalldatetime", adDBTimeStamp, 16, 16}, {"timestamp", adDBTimeStamp, 16, 23}, {"date", adDBDate, 6, 10},
-    {"time", adDBTime, 6, 8},            {"uniqueidentifier", adGUID, 16, 0}, {"text", adLongVarChar, unlimited, 0},
-    {"ntext", adLongVarWChar, unlimited / 2, 0}, {"image", adLongVarBinary, unlimited, 0},
+    {"int", adInteger, 4, 10},
+    {"integer", adInteger, 4, 10},
+    {"smallint", adSmallInt, 2, 5},
+    {"tinyint", adUnsignedTinyInt, 1, 3},
+    {"bigint", adBigInt, 8, 19},
+    {"bit", adBoolean, 2, 0},
+    {"boolean", adBoolean, 2, 0},
+    {"money", adCurrency, 8, 19},
+    {"smallmoney", adCurrency, 4, 10},
+    {"float", adDouble, 8, 15},
+    {"double", adDouble, 8, 15},
+    {"double precision", adDouble, 8, 15},
+    {"real", adSingle, 4, 7},
+    {"datetime", adDBTimeStamp, 16, 23},
+    {"datetime2", adDBTimeStamp, 16, 27},
+    {"smalldatetime", adDBTimeStamp, 16, 16},
+    {"timestamp", adDBTimeStamp, 16, 23},
+    {"date", adDBDate, 6, 10},
+    {"time", adDBTime, 6, 8},
+    {"uniqueidentifier", adGUID, 16, 0},
+    {"text", adLongVarChar, unlimited, 0},
+    {"ntext", adLongVarWChar, unlimited / 2, 0},
+    {"image", adLongVarBinary, unlimited, 0},
     {"blob", adLongVarBinary, unlimited, 0},
 };
 } // namespace
@@ -33,8 +48,9 @@ constexpr TypeEntry fixedTypes[] = {
 detail::Column columnForDeclaredType(const QString& name, const QString& declaredType) {
     detail::Column column;
     column.name = name;
-    static const QRegularExpression shape(QStringLiteral(R"(^\s*([a-z ]+?)\s*(?:\(\s*(\w+)\s*(?:,\s*(\d+)\s*)?\))?\s*$)"),
-                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression shape(
+        QStringLiteral(R"(^\s*([a-z ]+?)\s*(?:\(\s*(\w+)\s*(?:,\s*(\d+)\s*)?\))?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
     const auto match = shape.match(declaredType);
     if (!match.hasMatch())
         return column;

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 #include <vector>
 
 namespace ado::sqlite {
@@ -15,8 +17,12 @@ struct Token {
     QString text;
 };
 
-bool isWordStart(QChar c) { return c.isLetter() || c == u'_' || c == u'@' || c == u'#'; }
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'#' || c == u'$'; }
+bool isWordStart(QChar c) {
+    return c.isLetter() || c == u'_' || c == u'@' || c == u'#';
+}
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'#' || c == u'$';
+}
 
 std::vector<Token> tokenize(const QString& sql) {
     std::vector<Token> tokens;
@@ -82,7 +88,9 @@ bool is(const Token& token, const char* word) {
 bool isSymbol(const Token& token, char16_t symbol) {
     return token.kind == Kind::Symbol && token.text.size() == 1 && token.text[0] == symbol;
 }
-bool isBlank(const Token& token) { return token.kind == Kind::Space || token.kind == Kind::Comment; }
+bool isBlank(const Token& token) {
+    return token.kind == Kind::Space || token.kind == Kind::Comment;
+}
 
 // Index of the next token that is not blank, or tokens.size().
 std::size_t nextSolid(const std::vector<Token>& tokens, std::size_t from) {
@@ -104,11 +112,11 @@ std::size_t matchingClose(const std::vector<Token>& tokens, std::size_t open) {
 }
 
 bool isTableHint(const Token& token) {
-    static const char* const hints[] = {"NOLOCK",        "READUNCOMMITTED", "READCOMMITTED", "REPEATABLEREAD",
-                                        "SERIALIZABLE",  "HOLDLOCK",        "UPDLOCK",       "XLOCK",
-                                        "ROWLOCK",       "PAGLOCK",         "TABLOCK",       "TABLOCKX",
-                                        "READPAST",      "NOWAIT",          "NOEXPAND",      "FASTFIRSTROW",
-                                        "READCOMMITTEDLOCK", "FORCESEEK",   "FORCESCAN",     "SNAPSHOT"};
+    static const char* const hints[] = {
+        "NOLOCK",       "READUNCOMMITTED",   "READCOMMITTED", "REPEATABLEREAD", "SERIALIZABLE",
+        "HOLDLOCK",     "UPDLOCK",           "XLOCK",         "ROWLOCK",        "PAGLOCK",
+        "TABLOCK",      "TABLOCKX",          "READPAST",      "NOWAIT",         "NOEXPAND",
+        "FASTFIRSTROW", "READCOMMITTEDLOCK", "FORCESEEK",     "FORCESCAN",      "SNAPSHOT"};
     for (const char* hint : hints)
         if (is(token, hint))
             return true;
@@ -166,9 +174,9 @@ void dropTableHints(std::vector<Token>& tokens) {
 }
 
 bool startsStatement(const Token& token) {
-    static const char* const words[] = {"INSERT", "UPDATE", "DELETE",  "CREATE",  "DROP",    "ALTER",
-                                        "BEGIN",  "COMMIT", "ROLLBACK", "TRUNCATE", "EXEC",   "EXECUTE",
-                                        "DECLARE", "PRINT", "SET",     "GO",      "UNION"};
+    static const char* const words[] = {"INSERT",  "UPDATE", "DELETE",   "CREATE",   "DROP", "ALTER",
+                                        "BEGIN",   "COMMIT", "ROLLBACK", "TRUNCATE", "EXEC", "EXECUTE",
+                                        "DECLARE", "PRINT",  "SET",      "GO",       "UNION"};
     for (const char* word : words)
         if (is(token, word))
             return true;
@@ -239,7 +247,8 @@ void rewriteTop(std::vector<Token>& tokens) {
         if (percent) {
             // SQL Server rounds the share of rows up.
             const QString inner = QStringLiteral("SELECT") + joined(tokens, i + 1, end);
-            clause = QStringLiteral(" LIMIT (SELECT CAST((COUNT(*) * (%1) + 99.999999) / 100 AS INTEGER) FROM (%2))")
+            clause = QStringLiteral(
+                         " LIMIT (SELECT CAST((COUNT(*) * (%1) + 99.999999) / 100 AS INTEGER) FROM (%2))")
                          .arg(limit, inner.trimmed());
         } else {
             clause = QStringLiteral(" LIMIT ") + limit;
@@ -272,13 +281,14 @@ void rewriteFunctions(std::vector<Token>& tokens) {
 }
 
 bool isOwner(const Token& token) {
-    return is(token, "dbo") || (token.kind == Kind::Name && token.text.mid(1, token.text.size() - 2)
-                                                                    .compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0);
+    return is(token, "dbo") ||
+           (token.kind == Kind::Name &&
+            token.text.mid(1, token.text.size() - 2).compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0);
 }
 
 void dropOwners(std::vector<Token>& tokens) {
     for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
-        if (isOwner(tokens[i]) && isSymbol(tokens[i + 1], u'.') && !(i > 0 && isSymbol(tokens[i - 1], u'.') && false))
+        if (isOwner(tokens[i]) && isSymbol(tokens[i + 1], u'.'))
             removeRange(tokens, i, i + 1);
         else if (isSymbol(tokens[i], u'.') && isSymbol(tokens[i + 1], u'.') && i > 0 &&
                  (tokens[i - 1].kind == Kind::Word || tokens[i - 1].kind == Kind::Name))
@@ -371,14 +381,54 @@ void collateTextColumns(std::vector<Token>& tokens) {
     }
 }
 
+// SQL Server's N'...' literals are plain literals here.
+void dropUnicodePrefixes(std::vector<Token>& tokens) {
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i)
+        if (is(tokens[i], "N") && tokens[i + 1].kind == Kind::Literal)
+            tokens[i].text.clear();
+}
+
+// A text literal compared with an expression (LTRIM(RTRIM(Nombre)) = 'admin') would compare
+// letter by letter, since an expression has no collation of its own: each literal carries
+// COLLATE NOCASE, which decides the comparison whatever the other side is. Statements that
+// define objects keep their literals as written (a DEFAULT takes no collation).
+void collateLiterals(std::vector<Token>& tokens) {
+    static const char* const heads[] = {"SELECT",  "INSERT",  "UPDATE", "DELETE", "WITH",     "CREATE",
+                                        "ALTER",   "DROP",    "PRAGMA", "ATTACH", "DETACH",   "VACUUM",
+                                        "REINDEX", "ANALYZE", "BEGIN",  "COMMIT", "ROLLBACK", "REPLACE"};
+    bool skip = false;
+    int depth = 0;
+    for (Token& token : tokens) {
+        if (isSymbol(token, u'(')) {
+            ++depth;
+        } else if (isSymbol(token, u')')) {
+            depth = std::max(0, depth - 1);
+        } else if (depth == 0 && token.kind == Kind::Word) {
+            for (const char* head : heads) {
+                if (is(token, head)) {
+                    skip = is(token, "CREATE") || is(token, "ALTER") || is(token, "DROP") ||
+                           is(token, "PRAGMA") || is(token, "ATTACH") || is(token, "DETACH") ||
+                           is(token, "VACUUM") || is(token, "REINDEX") || is(token, "ANALYZE");
+                    break;
+                }
+            }
+        } else if (token.kind == Kind::Literal && !skip) {
+            token.text += QStringLiteral(" COLLATE NOCASE");
+        }
+    }
+}
+
 } // namespace
 
 QString rewriteSql(const QString& sql) {
     std::vector<Token> tokens = tokenize(sql);
+    // Token rewrites first: the TOP rewrite copies text (TOP n PERCENT repeats the select).
     dropTableHints(tokens);
-    rewriteTop(tokens);
-    rewriteFunctions(tokens);
     dropOwners(tokens);
+    rewriteFunctions(tokens);
+    dropUnicodePrefixes(tokens);
+    collateLiterals(tokens);
+    rewriteTop(tokens);
     collateTextColumns(tokens);
     return joined(tokens, 0, tokens.size());
 }

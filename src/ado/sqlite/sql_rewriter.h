@@ -11,8 +11,10 @@ namespace ado::sqlite {
 //  - "ISNULL(" becomes "IFNULL(" (SQLite reads ISNULL as an operator);
 //  - "getDate()" becomes the local date and time;
 //  - owners are dropped: "dbo.T", "[dbo].T", "db.dbo.T" -> "db.T";
-//  - text columns of CREATE TABLE and ALTER TABLE ... ADD compare without regard to letter case
-//    (COLLATE NOCASE is added unless the column names a collation).
+//  - text compares without regard to letter case, as SQL Server's default collation does: text
+//    columns of CREATE TABLE and ALTER TABLE ... ADD get COLLATE NOCASE unless they name a
+//    collation, and text literals of queries and changes carry COLLATE NOCASE;
+//  - N'...' literals lose their prefix.
 // LEN and CHARINDEX are not rewritten: the session provides them as functions with SQL Server's
 // meaning. Text inside literals, quoted and bracketed names, and comments is never touched.
 QString rewriteSql(const QString& sql);

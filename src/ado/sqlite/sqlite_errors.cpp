@@ -18,9 +18,10 @@ struct Mapped {
 Mapped mapFailure(int code, const QString& message) {
     const int primary = code & 0xff;
     if (code == SQLITE_CONSTRAINT_PRIMARYKEY || code == SQLITE_CONSTRAINT_UNIQUE)
-        return {2627, "23000", errors::IntegrityViolation, true,
-                QStringLiteral("Violation of PRIMARY KEY or UNIQUE constraint. Cannot insert duplicate key (%1).")
-                    .arg(message)};
+        return {
+            2627, "23000", errors::IntegrityViolation, true,
+            QStringLiteral("Violation of PRIMARY KEY or UNIQUE constraint. Cannot insert duplicate key (%1).")
+                .arg(message)};
     if (code == SQLITE_CONSTRAINT_NOTNULL)
         return {515, "23000", errors::IntegrityViolation, true,
                 QStringLiteral("Cannot insert the value NULL into a column that does not allow nulls (%1).")
@@ -46,15 +47,21 @@ Mapped mapFailure(int code, const QString& message) {
         primary == SQLITE_AUTH)
         return {primary, "08001", errors::ProviderFailure, false, message};
     if (primary == SQLITE_ERROR) {
-        if (message.startsWith(QLatin1String("no such table")) || message.startsWith(QLatin1String("no such view")))
-            return {208, "42S02", errors::ObjectNotFound, false, QStringLiteral("Invalid object name (%1).").arg(message)};
+        if (message.startsWith(QLatin1String("no such table")) ||
+            message.startsWith(QLatin1String("no such view")))
+            return {208, "42S02", errors::ObjectNotFound, false,
+                    QStringLiteral("Invalid object name (%1).").arg(message)};
         if (message.startsWith(QLatin1String("no such column")))
-            return {207, "42S22", errors::CommandFailed, false, QStringLiteral("Invalid column name (%1).").arg(message)};
+            return {207, "42S22", errors::CommandFailed, false,
+                    QStringLiteral("Invalid column name (%1).").arg(message)};
         if (message.contains(QLatin1String("already exists")))
             return {2714, "42S01", errors::CommandFailed, false,
-                    QStringLiteral("There is already an object with that name in the database (%1).").arg(message)};
-        if (message.contains(QLatin1String("syntax error")) || message.startsWith(QLatin1String("incomplete input")))
-            return {102, "42000", errors::CommandFailed, false, QStringLiteral("Incorrect syntax (%1).").arg(message)};
+                    QStringLiteral("There is already an object with that name in the database (%1).")
+                        .arg(message)};
+        if (message.contains(QLatin1String("syntax error")) ||
+            message.startsWith(QLatin1String("incomplete input")))
+            return {102, "42000", errors::CommandFailed, false,
+                    QStringLiteral("Incorrect syntax (%1).").arg(message)};
         return {primary, "42000", errors::CommandFailed, false, message};
     }
     return {code, "HY000", errors::ProviderFailure, false, message};
@@ -63,10 +70,11 @@ Mapped mapFailure(int code, const QString& message) {
 
 detail::ProviderFailure failureOf(sqlite3* db, int resultCode) {
     const int code = db ? sqlite3_extended_errcode(db) : resultCode;
-    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(resultCode));
+    const QString message =
+        db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(resultCode));
     const Mapped mapped = mapFailure(code, message);
-    std::vector<Error> records{
-        Error{mapped.number, mapped.native, QString::fromLatin1(mapped.sqlState), mapped.description, providerSource}};
+    std::vector<Error> records{Error{mapped.number, mapped.native, QString::fromLatin1(mapped.sqlState),
+                                     mapped.description, providerSource}};
     if (mapped.endsStatement)
         records.push_back(Error{mapped.number, 3621, QStringLiteral("01000"),
                                 QStringLiteral("The statement has been terminated."), providerSource});

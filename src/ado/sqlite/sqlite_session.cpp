@@ -32,10 +32,31 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
 // ---- functions and collation with SQL Server's meaning ---------------------------------------
 
+// NOCASE for every letter, not only for A to Z: "Ñ" and "ñ", "Ó" and "ó" are one letter. It
+// replaces SQLite's own NOCASE on each connection, so columns declared COLLATE NOCASE and the
+// literals the rewriter marks compare like this. ASCII text, the common case, never leaves the
+// first loop; the order it gives is the order of the whole comparison (letters folded, then code
+// units), so indexes built by SQLite's NOCASE on ASCII keys stay valid.
 int compareIgnoringCase(void*, int lengthA, const void* a, int lengthB, const void* b) {
-    const QStringView left(static_cast<const char16_t*>(a), lengthA / 2);
-    const QStringView right(static_cast<const char16_t*>(b), lengthB / 2);
-    const int result = left.compare(right, Qt::CaseInsensitive);
+    const auto* left = static_cast<const unsigned char*>(a);
+    const auto* right = static_cast<const unsigned char*>(b);
+    const int common = std::min(lengthA, lengthB);
+    int i = 0;
+    for (; i < common; ++i) {
+        const unsigned char l = left[i];
+        const unsigned char r = right[i];
+        if (l >= 0x80 || r >= 0x80)
+            break;
+        const int fl = (l >= 'A' && l <= 'Z') ? l + 32 : l;
+        const int fr = (r >= 'A' && r <= 'Z') ? r + 32 : r;
+        if (fl != fr)
+            return fl < fr ? -1 : 1;
+    }
+    if (i == common)
+        return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);
+    const QString restLeft = QString::fromUtf8(reinterpret_cast<const char*>(left + i), lengthA - i);
+    const QString restRight = QString::fromUtf8(reinterpret_cast<const char*>(right + i), lengthB - i);
+    const int result = restLeft.compare(restRight, Qt::CaseInsensitive);
     return result < 0 ? -1 : (result > 0 ? 1 : 0);
 }
 
@@ -81,8 +102,9 @@ QString columnText(sqlite3_stmt* statement, int index) {
 }
 
 std::optional<QDateTime> parseStoredDate(const QString& text) {
-    static const char* const formats[] = {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz",
-                                          "yyyy-MM-ddTHH:mm:ss",     "yyyy-MM-dd HH:mm",    "yyyy-MM-dd"};
+    static const char* const formats[] = {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss",
+                                          "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss",
+                                          "yyyy-MM-dd HH:mm",        "yyyy-MM-dd"};
     for (const char* format : formats) {
         const QDateTime parsed = QDateTime::fromString(text, QString::fromLatin1(format));
         if (parsed.isValid())
@@ -92,7 +114,8 @@ std::optional<QDateTime> parseStoredDate(const QString& text) {
 }
 
 Value integerValue(sqlite3_int64 number) {
-    if (number >= std::numeric_limits<std::int32_t>::min() && number <= std::numeric_limits<std::int32_t>::max())
+    if (number >= std::numeric_limits<std::int32_t>::min() &&
+        number <= std::numeric_limits<std::int32_t>::max())
         return Value::fromLong(static_cast<std::int32_t>(number));
     return Value::fromDouble(static_cast<double>(number));
 }
@@ -138,7 +161,8 @@ Value readValue(sqlite3_stmt* statement, int index, int adoType) {
         break;
     case adCurrency:
         if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-            return Value::fromCurrency(platform::Currency::fromDouble(sqlite3_column_double(statement, index)));
+            return Value::fromCurrency(
+                platform::Currency::fromDouble(sqlite3_column_double(statement, index)));
         break;
     case adNumeric:
     case adDecimal:
@@ -192,15 +216,17 @@ void bindValue(sqlite3_stmt* statement, int index, const Value& value) {
         break;
     case Value::Kind::Date: {
         const QDateTime date = value.toDate();
-        const QString format =
-            date.time().msec() != 0 ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss");
+        const QString format = date.time().msec() != 0 ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                                       : QStringLiteral("yyyy-MM-dd HH:mm:ss");
         const QString text = date.toString(format);
-        sqlite3_bind_text16(statement, index, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
+        sqlite3_bind_text16(statement, index, text.utf16(), static_cast<int>(text.size() * 2),
+                            SQLITE_TRANSIENT);
         break;
     }
     case Value::Kind::Text: {
         const QString text = value.toText();
-        sqlite3_bind_text16(statement, index, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
+        sqlite3_bind_text16(statement, index, text.utf16(), static_cast<int>(text.size() * 2),
+                            SQLITE_TRANSIENT);
         break;
     }
     }
@@ -292,8 +318,8 @@ public:
             return std::nullopt;
         const QByteArray text = QByteArray("SELECT COUNT(*) FROM (") + sql + ")";
         sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v2(database_.get(), text.constData(), static_cast<int>(text.size()), &raw, nullptr) !=
-            SQLITE_OK)
+        if (sqlite3_prepare_v2(database_.get(), text.constData(), static_cast<int>(text.size()), &raw,
+                               nullptr) != SQLITE_OK)
             return std::nullopt;
         Statement counting(raw);
         const int rc = sqlite3_step(counting.get());
@@ -357,9 +383,9 @@ private:
 // ---- the session ---------------------------------------------------------------------------
 
 bool isStatementStart(const QByteArray& word) {
-    static const char* const words[] = {"INSERT", "UPDATE", "DELETE", "SELECT", "CREATE",   "DROP", "ALTER",
-                                        "BEGIN",  "COMMIT", "ROLLBACK", "WITH", "REPLACE", "PRAGMA", "VACUUM",
-                                        "ANALYZE", "END"};
+    static const char* const words[] = {"INSERT", "UPDATE", "DELETE",  "SELECT",   "CREATE", "DROP",
+                                        "ALTER",  "BEGIN",  "COMMIT",  "ROLLBACK", "WITH",   "REPLACE",
+                                        "PRAGMA", "VACUUM", "ANALYZE", "END"};
     for (const char* w : words)
         if (word.compare(w, Qt::CaseInsensitive) == 0)
             return true;
@@ -409,12 +435,12 @@ public:
     void prepareConnection() {
         sqlite3* handle = db();
         sqlite3_extended_result_codes(handle, 1);
-        sqlite3_create_collation16(handle, u"NOCASE", SQLITE_UTF16_ALIGNED, nullptr, compareIgnoringCase);
-        sqlite3_create_function(handle, "LEN", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, lenFunction, nullptr,
-                                nullptr);
+        sqlite3_create_collation(handle, "NOCASE", SQLITE_UTF8, nullptr, compareIgnoringCase);
+        sqlite3_create_function(handle, "LEN", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, lenFunction,
+                                nullptr, nullptr);
         for (int arguments : {2, 3})
-            sqlite3_create_function(handle, "CHARINDEX", arguments, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                    charindexFunction, nullptr, nullptr);
+            sqlite3_create_function(handle, "CHARINDEX", arguments, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                    nullptr, charindexFunction, nullptr, nullptr);
         run("PRAGMA foreign_keys = ON");
         setCommandTimeout(30);
         // Reading the schema here also proves the file is a database.
@@ -517,10 +543,11 @@ public:
     void rollback() override {
         syncTransactionCount();
         if (transactionCount_ == 0)
-            throw providerFailure(3903, QStringLiteral("25000"),
-                                  QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN "
-                                                 "TRANSACTION."),
-                                  errors::CommandFailed);
+            throw providerFailure(
+                3903, QStringLiteral("25000"),
+                QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN "
+                               "TRANSACTION."),
+                errors::CommandFailed);
         run("ROLLBACK");
         transactionCount_ = 0;
     }
@@ -549,16 +576,17 @@ public:
 
     std::vector<detail::SchemaTable> tables() override {
         std::vector<detail::SchemaTable> found;
-        Statement statement = prepareText(
-            "SELECT name, type FROM sqlite_master WHERE type IN ('table','view') ORDER BY name");
+        Statement statement =
+            prepareText("SELECT name, type FROM sqlite_master WHERE type IN ('table','view') ORDER BY name");
         int rc;
         while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
             const QString name = columnText(statement.get(), 0);
             const QString type = columnText(statement.get(), 1);
-            found.push_back(detail::SchemaTable{QString(), QString(), name,
-                                                name.startsWith(QLatin1String("sqlite_"))
-                                                    ? QStringLiteral("SYSTEM TABLE")
-                                                    : (type == u"view" ? QStringLiteral("VIEW") : QStringLiteral("TABLE"))});
+            found.push_back(detail::SchemaTable{
+                QString(), QString(), name,
+                name.startsWith(QLatin1String("sqlite_"))
+                    ? QStringLiteral("SYSTEM TABLE")
+                    : (type == u"view" ? QStringLiteral("VIEW") : QStringLiteral("TABLE"))});
         }
         if (rc != SQLITE_DONE)
             throw failureOf(db(), rc);
@@ -632,7 +660,8 @@ private:
         if (rc == SQLITE_OK)
             return Statement(raw);
         const int offset = sqlite3_error_offset(db());
-        if ((rc & 0xff) == SQLITE_ERROR && offset > 0 && offset < end - p && isStatementStart(wordAt(p + offset, end))) {
+        if ((rc & 0xff) == SQLITE_ERROR && offset > 0 && offset < end - p &&
+            isStatementStart(wordAt(p + offset, end))) {
             // Keep the original error in case the shorter text fails too.
             auto original = failureOf(db(), rc);
             raw = nullptr;
@@ -694,9 +723,11 @@ private:
 
     std::vector<ColumnInfo> tableInfo(const QString& table) {
         std::vector<ColumnInfo> infos;
-        Statement statement = prepareText("SELECT name, type, \"notnull\", pk, cid FROM pragma_table_info(?1)");
+        Statement statement =
+            prepareText("SELECT name, type, \"notnull\", pk, cid FROM pragma_table_info(?1)");
         const QByteArray name = table.toUtf8();
-        sqlite3_bind_text(statement.get(), 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement.get(), 1, name.constData(), static_cast<int>(name.size()),
+                          SQLITE_TRANSIENT);
         int rc;
         while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
             infos.push_back(ColumnInfo{columnText(statement.get(), 0), columnText(statement.get(), 1),
@@ -714,16 +745,18 @@ private:
     // recordset update goes through them, and they are rebuilt after a statement changed the
     // schema.
     void installSizeChecks() {
-        Statement old = prepareText("SELECT name FROM sqlite_temp_master WHERE type = 'trigger' AND name LIKE "
-                                    "'brelkato_size_%'");
+        Statement old =
+            prepareText("SELECT name FROM sqlite_temp_master WHERE type = 'trigger' AND name LIKE "
+                        "'brelkato_size_%'");
         std::vector<QByteArray> drops;
         while (sqlite3_step(old.get()) == SQLITE_ROW)
             drops.push_back("DROP TRIGGER temp.\"" + columnText(old.get(), 0).toUtf8() + "\"");
         old.reset();
         for (const QByteArray& drop : drops)
             run(drop.constData());
-        static const QRegularExpression sized(QStringLiteral(R"(^\s*(n?char|n?varchar|character)\s*\(\s*(\d+)\s*\))"),
-                                              QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression sized(
+            QStringLiteral(R"(^\s*(n?char|n?varchar|character)\s*\(\s*(\d+)\s*\))"),
+            QRegularExpression::CaseInsensitiveOption);
         for (const auto& table : tables()) {
             if (table.type != u"TABLE")
                 continue;
@@ -732,16 +765,19 @@ private:
                 const auto match = sized.match(info.declaredType);
                 if (match.hasMatch())
                     checks << QStringLiteral("length(NEW.\"%1\") > %2")
-                                  .arg(QString(info.name).replace(u'"', QStringLiteral("\"\"")), match.captured(2));
+                                  .arg(QString(info.name).replace(u'"', QStringLiteral("\"\"")),
+                                       match.captured(2));
             }
             if (checks.isEmpty())
                 continue;
             const QString quotedTable = QString(table.name).replace(u'"', QStringLiteral("\"\""));
-            const QString message = QString(sizeCheckMarker + table.name).replace(u'\'', QStringLiteral("''"));
+            const QString message =
+                QString(sizeCheckMarker + table.name).replace(u'\'', QStringLiteral("''"));
             for (const char* event : {"INSERT", "UPDATE"}) {
                 const QString trigger =
-                    QStringLiteral("CREATE TEMP TRIGGER \"brelkato_size_%1_%2\" BEFORE %1 ON main.\"%2\" WHEN %3 "
-                                   "BEGIN SELECT RAISE(ABORT, '%4'); END")
+                    QStringLiteral(
+                        "CREATE TEMP TRIGGER \"brelkato_size_%1_%2\" BEFORE %1 ON main.\"%2\" WHEN %3 "
+                        "BEGIN SELECT RAISE(ABORT, '%4'); END")
                         .arg(QLatin1String(event), quotedTable, checks.join(QStringLiteral(" OR ")), message);
                 run(trigger.toUtf8().constData());
             }
@@ -775,7 +811,8 @@ std::unique_ptr<Session> openSqliteSession(const QString& path) {
                               errors::ProviderFailure);
     sqlite3* raw = nullptr;
     const QByteArray name = QFileInfo(path).absoluteFilePath().toUtf8();
-    const int rc = sqlite3_open_v2(name.constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc =
+        sqlite3_open_v2(name.constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     Database database(raw, [](sqlite3* handle) { sqlite3_close_v2(handle); });
     if (rc != SQLITE_OK) {
         auto failure = failureOf(raw, rc);
