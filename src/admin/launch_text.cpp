@@ -24,10 +24,18 @@ QString buildLaunchText(const LaunchData& data) {
     checkLaunchValue(QStringLiteral("La clave"), data.password);
     checkLaunchValue(QStringLiteral("La caja"), data.cashRegister);
     checkLaunchValue(QStringLiteral("El parametro adicional"), data.extraParameter);
-    return QStringLiteral("@Server=") % data.server % QStringLiteral(";@DbName=") % data.database %
-           QStringLiteral(";@Usuario=") % data.user % QStringLiteral(";@UsuarioLogeado=") % data.loggedUser %
-           QStringLiteral(";@Password=") % data.password % QStringLiteral(";@Caja=") % data.cashRegister %
-           QStringLiteral(";@ParametroAdicional=") % data.extraParameter % QStringLiteral(";");
+    QString text;
+    const auto item = [&text](const char* key, const QString& value) {
+        text += QLatin1StringView(key) + u'=' + value + u';';
+    };
+    item("@Server", data.server);
+    item("@DbName", data.database);
+    item("@Usuario", data.user);
+    item("@UsuarioLogeado", data.loggedUser);
+    item("@Password", data.password);
+    item("@Caja", data.cashRegister);
+    item("@ParametroAdicional", data.extraParameter);
+    return text;
 }
 
 } // namespace admin
