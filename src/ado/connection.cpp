@@ -17,6 +17,12 @@ bool matches(const platform::Value& restriction, const QString& text) {
     return wanted.isEmpty() || wanted.compare(text, Qt::CaseInsensitive) == 0;
 }
 
+// A catalogue restriction says nothing to a provider without catalogues (one SQLite file is one
+// database): it matches there whatever it names.
+bool matchesCatalog(const platform::Value& restriction, const QString& catalog) {
+    return catalog.isEmpty() || matches(restriction, catalog);
+}
+
 const platform::Value& restrictionAt(const std::vector<platform::Value>& restrictions, std::size_t i) {
     static const platform::Value none;
     return i < restrictions.size() ? restrictions[i] : none;
@@ -196,7 +202,7 @@ Recordset Connection::OpenSchema(long schema, const std::vector<platform::Value>
                    textColumn("TABLE_TYPE")};
         const auto tables = state_->call([&] { return session.tables(); });
         for (const auto& table : tables) {
-            if (!matches(restrictionAt(restrictions, 0), table.catalog) ||
+            if (!matchesCatalog(restrictionAt(restrictions, 0), table.catalog) ||
                 !matches(restrictionAt(restrictions, 1), table.schema) ||
                 !matches(restrictionAt(restrictions, 2), table.name) ||
                 !matches(restrictionAt(restrictions, 3), table.type))
@@ -220,7 +226,7 @@ Recordset Connection::OpenSchema(long schema, const std::vector<platform::Value>
             tableRestriction.isEmpty() || tableRestriction.isNull() ? QString() : tableRestriction.toText();
         const auto found = state_->call([&] { return session.columns(table); });
         for (const auto& column : found) {
-            if (!matches(restrictionAt(restrictions, 0), column.catalog) ||
+            if (!matchesCatalog(restrictionAt(restrictions, 0), column.catalog) ||
                 !matches(restrictionAt(restrictions, 1), column.schema) ||
                 !matches(restrictionAt(restrictions, 2), column.table) ||
                 !matches(restrictionAt(restrictions, 3), column.name))
