@@ -25,7 +25,7 @@ const std::vector<DemoUser>& demoUsers() {
 namespace {
 
 void createDatabase(const QString& path, const QStringList& scripts) {
-    SqliteFile db(path, SqliteFile::Mode::CreateNew);
+    SqliteFile db(path);
     QString text;
     for (const QString& name : scripts)
         text += sqliteScript(name) + u'\n';

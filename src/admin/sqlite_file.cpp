@@ -9,18 +9,14 @@
 
 namespace admin {
 
-SqliteFile::SqliteFile(const QString& path, Mode mode) : path_(path) {
-    const QFileInfo info(path);
+SqliteFile::SqliteFile(const QString& path) : path_(path) {
     const QString shown = QDir::toNativeSeparators(path);
-    if (mode == Mode::CreateNew && info.exists())
+    if (QFileInfo::exists(path))
         throw AdminError(QStringLiteral("El archivo %1 ya existe; no se sobrescribe.").arg(shown));
-    if (mode == Mode::OpenExisting && !info.isFile())
-        throw AdminError(QStringLiteral("No existe la base de datos %1.").arg(shown));
 
-    const int flags =
-        mode == Mode::CreateNew ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READWRITE;
     const QByteArray file = QFile::encodeName(path);
-    const int rc = sqlite3_open_v2(file.constData(), &db_, flags, nullptr);
+    const int rc =
+        sqlite3_open_v2(file.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         const QString why =
             db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));

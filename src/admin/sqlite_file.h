@@ -11,10 +11,8 @@ namespace admin {
 // SQLite's own message. The file is closed when the object goes.
 class SqliteFile {
 public:
-    enum class Mode { CreateNew, OpenExisting };
-
-    // CreateNew refuses a path that already exists; OpenExisting refuses a missing one.
-    SqliteFile(const QString& path, Mode mode);
+    // Creates the file; a path that already exists is refused.
+    explicit SqliteFile(const QString& path);
     ~SqliteFile();
     SqliteFile(const SqliteFile&) = delete;
     SqliteFile& operator=(const SqliteFile&) = delete;

@@ -1,5 +1,6 @@
 #include "admin/admin_error.h"
 #include "admin/demo.h"
+#include "ado/connection.h"
 #include "commonlib/utilidades.h"
 #include "database_reader.h"
 #include "platform/text_rules.h"
@@ -106,6 +107,50 @@ TEST_F(adminDemoDatabase, LaunchTextOpensTheMainDatabaseAsTheAdministrator) {
     EXPECT_EQ(launchValue(demo.launchText, QStringLiteral("@UsuarioLogeado")), administrator.name);
     EXPECT_EQ(launchValue(demo.launchText, QStringLiteral("@Password")), administrator.password);
     EXPECT_EQ(launchValue(demo.launchText, QStringLiteral("@Caja")), QStringLiteral("1"));
+}
+
+TEST_F(adminDemoDatabase, ProgramsStatementsReadItThroughTheProvider) {
+    ado::Connection main;
+    main.Open(QStringLiteral("Provider=SQLite;Data Source={%1}").arg(demo.mainFile));
+
+    // The window's table: column types and sizes as the save relies on them.
+    ado::Recordset table = main.Execute(QStringLiteral("SELECT * FROM BRELKATO"));
+    ASSERT_FALSE(table.EOF_());
+    EXPECT_EQ(table.Fields()[u"codigo"].Type(), ado::adChar);
+    EXPECT_EQ(table.Fields()[u"codigo"].DefinedSize(), 4);
+    EXPECT_EQ(table.Fields()[u"descripcion"].Type(), ado::adVarChar);
+    EXPECT_EQ(table.Fields()[u"descripcion"].DefinedSize(), 50);
+    table.Close();
+
+    ado::Recordset largest = main.Execute(QStringLiteral("SELECT MAX(codigo) AS MAYOR FROM brelkato"));
+    EXPECT_EQ(platform::leadingNumber(largest.Fields()[u"MAYOR"].Value().toText()), 12);
+    largest.Close();
+
+    // The sign-in's password lookup, with the user name in another letter case.
+    ado::Recordset user = main.Execute(QStringLiteral(
+        "Select * from ta_usuarios  with(nolock)  where Nombre = 'admin' and (SISTEMA = 'qm731xa' "
+        "or SISTEMA = 'QUIR')"));
+    ASSERT_FALSE(user.EOF_());
+    EXPECT_EQ(commonlib::Utilidades().Desencriptar(user.Fields()[u"Password"].Value().toText()),
+              admin::demoUsers().front().password);
+    user.Close();
+
+    // The administrator check reads the numeric value of Administrador.
+    ado::Recordset administrator = main.Execute(
+        QStringLiteral("SELECT TOP 1 * FROM ta_usuarios with(nolock)  WHERE LTRIM(RTRIM(nombre)) ='ADMIN' "));
+    ASSERT_FALSE(administrator.EOF_());
+    EXPECT_EQ(platform::leadingNumber(administrator.Fields()[u"Administrador"].Value().toText()), 1);
+    administrator.Close();
+    main.Close();
+
+    ado::Connection statistics;
+    statistics.Open(QStringLiteral("Provider=SQLite;Data Source={%1}").arg(demo.statisticsFile));
+    ado::Recordset timeout = statistics.Execute(
+        QStringLiteral("SELECT VALOR, valoraux FROM TA_CONFIGURACION with(nolock)  WHERE CLAVE = 'TimeOut'"));
+    ASSERT_FALSE(timeout.EOF_());
+    EXPECT_GT(platform::leadingNumber(timeout.Fields()[u"VALOR"].Value().toText()), 0);
+    timeout.Close();
+    statistics.Close();
 }
 
 TEST_F(adminDemoDatabase, RefusesToOverwriteAnExistingDemo) {

@@ -43,7 +43,7 @@ QSet<QString> createdObjects(const QString& script) {
 class adminMainSchema : public ::testing::Test {
 protected:
     void SetUp() override {
-        SqliteFile db(path, SqliteFile::Mode::CreateNew);
+        SqliteFile db(path);
         db.runScript(admin::sqliteScript(QStringLiteral("schema.sql")) +
                          admin::sqliteScript(QStringLiteral("demo.sql")),
                      QStringLiteral("schema.sql + demo.sql"));
@@ -148,7 +148,7 @@ TEST(adminSchemaScripts, StatisticsDatabaseLoads) {
     testing_support::TempFolder folder;
     const QString path = folder.file(QStringLiteral("DV_ESTADISTICAS"));
     {
-        SqliteFile db(path, SqliteFile::Mode::CreateNew);
+        SqliteFile db(path);
         db.runScript(admin::sqliteScript(QStringLiteral("estadisticas.sql")) +
                          admin::sqliteScript(QStringLiteral("demo_estadisticas.sql")),
                      QStringLiteral("estadisticas"));

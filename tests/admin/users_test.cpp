@@ -118,8 +118,7 @@ TEST(adminUsersFile, MissingForeignOrUnrelatedFilesFail) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(4096, 'x'));
     }
-    admin::SqliteFile(other, admin::SqliteFile::Mode::CreateNew)
-        .runScript(QStringLiteral("CREATE TABLE otra (x int);"), QStringLiteral("otra"));
+    admin::SqliteFile(other).runScript(QStringLiteral("CREATE TABLE otra (x int);"), QStringLiteral("otra"));
     const struct {
         QString path;
         const char* messagePart;
