@@ -21,7 +21,9 @@ public:
     std::optional<QString> inputBox(const platform::InputBoxRequest& request) override {
         return request.defaultText;
     }
-    std::optional<QString> openFileDialog(const platform::FileDialogRequest&) override { return std::nullopt; }
+    std::optional<QString> openFileDialog(const platform::FileDialogRequest&) override {
+        return std::nullopt;
+    }
     int showModal(QDialog&) override { return 0; }
 };
 

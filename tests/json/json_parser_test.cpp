@@ -1,8 +1,12 @@
 #include "json/json_parser.h"
 
+#include "platform/runtime_error.h"
+
 #include "qstring_printer.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using json::AnalizarJSON;
 using json::ErroresJSON;
@@ -212,4 +216,23 @@ TEST(AnalizarJSON, LargeObjectsStillRefuseRepeatedKeys) {
     EXPECT_TRUE(value.toObject().Item(QStringLiteral("K39")).isEmpty());
     EXPECT_EQ(ErroresJSON(),
               QStringLiteral("This key is already associated with an element of this collection: k7\r\n"));
+}
+
+TEST(JsonValue, ReadingTheTree) {
+    const JsonValue value = AnalizarJSON(QStringLiteral("[{'a': 'x'}, 2]"));
+    const json::JsonArray& array = value.toArray();
+    const auto errorOf = [](const std::function<void()>& action) -> long {
+        try {
+            action();
+        } catch (const platform::RuntimeError& error) {
+            return error.Number;
+        }
+        return 0;
+    };
+    EXPECT_EQ(dump(array.Item(1).toObject().Item(QStringLiteral("a"))), QStringLiteral("\"x\""));
+    EXPECT_TRUE(array.Item(1).toObject().Item(QStringLiteral("b")).isEmpty());
+    EXPECT_EQ(errorOf([&] { (void)array.Item(0); }), platform::errors::SubscriptOutOfRange);
+    EXPECT_EQ(errorOf([&] { (void)array.Item(3); }), platform::errors::SubscriptOutOfRange);
+    EXPECT_EQ(errorOf([&] { (void)array.Item(2).toText(); }), platform::errors::TypeMismatch);
+    EXPECT_EQ(errorOf([&] { (void)value.toObject(); }), platform::errors::TypeMismatch);
 }
