@@ -74,16 +74,33 @@ void raiseAdo(long number, const QString& source) {
 }
 
 namespace {
+std::vector<std::pair<QString, SessionOpener>>& registeredProviders() {
+    static std::vector<std::pair<QString, SessionOpener>> providers;
+    return providers;
+}
+
 bool isJet(const QString& provider) {
     return provider.startsWith(QStringLiteral("Microsoft.Jet.OLEDB"), Qt::CaseInsensitive) ||
            provider.startsWith(QStringLiteral("Microsoft.ACE.OLEDB"), Qt::CaseInsensitive);
 }
 } // namespace
 
+void registerProvider(const QString& name, SessionOpener opener) {
+    auto& providers = registeredProviders();
+    std::erase_if(providers,
+                  [&](const auto& entry) { return entry.first.compare(name, Qt::CaseInsensitive) == 0; });
+    if (opener)
+        providers.emplace_back(name, std::move(opener));
+}
+
 std::unique_ptr<Session> openSession(const QString& connectionString, const QString& userId,
                                      const QString& password) {
     const ConnectionString parsed = ConnectionString::parse(connectionString);
     const QString provider = parsed.value(QStringLiteral("Provider")).value_or(QString());
+    for (const auto& [name, opener] : registeredProviders()) {
+        if (provider.compare(name, Qt::CaseInsensitive) == 0)
+            return opener(connectionString, userId, password);
+    }
     if (provider.compare(QStringLiteral("SQLite"), Qt::CaseInsensitive) == 0 || isJet(provider)) {
         const QString path =
             parsed.valueOf({"Data Source", "DataSource", "Database", "DBQ"}).value_or(QString());

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -98,6 +99,13 @@ public:
     // The primary key's columns in key order; empty when the table has none.
     virtual std::vector<QString> primaryKey(const QString& table) = 0;
 };
+
+// Opens a session for a connection string: a provider of one's own, registered under the name a
+// connection string gives in its "Provider" attribute (a wrapper that fails on demand in tests,
+// for instance). Registering an empty opener removes the name.
+using SessionOpener = std::function<std::unique_ptr<Session>(const QString& connectionString,
+                                                             const QString& userId, const QString& password)>;
+void registerProvider(const QString& name, SessionOpener opener);
 
 // Chooses the provider from the connection string and opens it. Throws ProviderFailure.
 std::unique_ptr<Session> openSession(const QString& connectionString, const QString& userId,
