@@ -57,6 +57,14 @@ TEST_F(adminUsers, AddsThenChangesTheSameUser) {
     EXPECT_EQ(rowsOf(QStringLiteral("Juan Perez")), QList<QStringList>{changed});
 }
 
+TEST_F(adminUsers, ApostropheInANameIsPartOfTheName) {
+    EXPECT_EQ(admin::saveUser(database, QStringLiteral("O'Brien"), QStringLiteral("uno")), UserChange::Added);
+    EXPECT_EQ(admin::saveUser(database, QStringLiteral("o'brien"), QStringLiteral("dos")),
+              UserChange::Changed);
+    EXPECT_EQ(rowsOf(QStringLiteral("O''Brien")).value(0).value(2), QStringLiteral("dos"));
+    EXPECT_EQ(rowsOf(QStringLiteral("O''Brien")).size(), 1);
+}
+
 TEST_F(adminUsers, ChangingAPasswordKeepsTheRestOfTheUserAndEveryRowOfTheName) {
     ASSERT_EQ(admin_testing::tryExecute(database,
                                         QStringLiteral("INSERT INTO TA_USUARIOS (Nombre, SISTEMA, Password) "
