@@ -35,6 +35,15 @@ struct ConnectionState {
             raise(failure);
         }
     }
+    // The same for reading rows of an open result: a failure replaces the records, but reading
+    // does not clear those a failed statement left for the caller to inspect.
+    template <typename Call> auto read(Call&& provider) -> decltype(provider()) {
+        try {
+            return provider();
+        } catch (const ProviderFailure& failure) {
+            raise(failure);
+        }
+    }
     [[noreturn]] void raise(const ProviderFailure& failure);
 };
 

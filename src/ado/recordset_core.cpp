@@ -34,7 +34,7 @@ void RecordsetCore::openOn(std::shared_ptr<ConnectionState> connection, std::uni
     position_ = 0;
     // Read the first row now: ADO positions on it at open, and the provider reports a failing
     // statement here rather than at the first move.
-    connection_->call([&] { ensureRow(0); });
+    connection_->read([&] { ensureRow(0); });
 }
 
 void RecordsetCore::close() {
@@ -85,7 +85,7 @@ bool RecordsetCore::hasCurrent() {
 
 void RecordsetCore::requireCurrent() {
     requireOpen();
-    if (!connection_->call([&] { return hasCurrent(); }) || deleted_[static_cast<std::size_t>(position_)])
+    if (!connection_->read([&] { return hasCurrent(); }) || deleted_[static_cast<std::size_t>(position_)])
         raiseAdo(errors::NoCurrentRecord, recordsetSource);
 }
 
@@ -97,7 +97,7 @@ bool RecordsetCore::bof() {
         return true;
     // An empty result is at both ends.
     long first = 0;
-    while (connection_->call([&] { return ensureRow(first); }) && deleted_[static_cast<std::size_t>(first)])
+    while (connection_->read([&] { return ensureRow(first); }) && deleted_[static_cast<std::size_t>(first)])
         ++first;
     return !ensureRow(first);
 }
@@ -107,8 +107,8 @@ bool RecordsetCore::eof() {
     if (editMode_ == 2)
         return false;
     if (position_ < 0)
-        return bof() && !connection_->call([&] { return ensureRow(0); });
-    return !connection_->call([&] { return ensureRow(position_); });
+        return bof() && !connection_->read([&] { return ensureRow(0); });
+    return !connection_->read([&] { return ensureRow(position_); });
 }
 
 void RecordsetCore::skipDeletedForward() {
@@ -130,7 +130,7 @@ void RecordsetCore::moveFirst() {
     requireOpen();
     flushPendingEdit();
     position_ = 0;
-    connection_->call([&] { skipDeletedForward(); });
+    connection_->read([&] { skipDeletedForward(); });
 }
 
 void RecordsetCore::moveNext() {
@@ -141,7 +141,7 @@ void RecordsetCore::moveNext() {
     if (position_ < 0 && !ensureRow(0))
         raiseAdo(errors::NoCurrentRecord, recordsetSource);
     ++position_;
-    connection_->call([&] { skipDeletedForward(); });
+    connection_->read([&] { skipDeletedForward(); });
 }
 
 void RecordsetCore::movePrevious() {
@@ -161,7 +161,7 @@ void RecordsetCore::movePrevious() {
 void RecordsetCore::moveLast() {
     requireOpen();
     flushPendingEdit();
-    connection_->call([&] {
+    connection_->read([&] {
         while (ensureRow(static_cast<long>(rows_.size()))) {
         }
     });
@@ -179,9 +179,9 @@ long RecordsetCore::recordCount() {
     for (bool gone : deleted_)
         deletedCount += gone ? 1 : 0;
     if (!exhausted_) {
-        if (auto counted = connection_->call([&] { return cursor_->count(); }))
+        if (auto counted = connection_->read([&] { return cursor_->count(); }))
             return std::max(*counted, static_cast<long>(rows_.size())) - deletedCount;
-        connection_->call([&] {
+        connection_->read([&] {
             while (ensureRow(static_cast<long>(rows_.size()))) {
             }
         });
@@ -196,13 +196,13 @@ std::vector<std::vector<platform::Value>> RecordsetCore::getRows(long count) {
         raiseAdo(errors::NoCurrentRecord, recordsetSource);
     std::vector<std::vector<platform::Value>> result(columns_.size());
     long taken = 0;
-    while ((count < 0 || taken < count) && connection_->call([&] { return hasCurrent(); })) {
+    while ((count < 0 || taken < count) && connection_->read([&] { return hasCurrent(); })) {
         const Row& row = rows_[static_cast<std::size_t>(position_)];
         for (std::size_t c = 0; c < columns_.size(); ++c)
             result[c].push_back(row[c]);
         ++taken;
         ++position_;
-        connection_->call([&] { skipDeletedForward(); });
+        connection_->read([&] { skipDeletedForward(); });
     }
     return result;
 }
@@ -326,8 +326,13 @@ void RecordsetCore::update() {
             if (!pending_[c])
                 continue;
             names << quoted(writeName(columns_[c]));
-            marks << QStringLiteral("?");
-            parameters.push_back(*pending_[c]);
+            // NULL is written as such: a null parameter has no type some drivers can place.
+            if (pending_[c]->isNull()) {
+                marks << QStringLiteral("NULL");
+            } else {
+                marks << QStringLiteral("?");
+                parameters.push_back(*pending_[c]);
+            }
         }
         const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table_)
                                             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -349,8 +354,12 @@ void RecordsetCore::update() {
         for (std::size_t c = 0; c < columns_.size(); ++c) {
             if (!pending_[c])
                 continue;
-            assignments << quoted(writeName(columns_[c])) + QStringLiteral(" = ?");
-            parameters.push_back(*pending_[c]);
+            if (pending_[c]->isNull()) {
+                assignments << quoted(writeName(columns_[c])) + QStringLiteral(" = NULL");
+            } else {
+                assignments << quoted(writeName(columns_[c])) + QStringLiteral(" = ?");
+                parameters.push_back(*pending_[c]);
+            }
         }
         if (!assignments.isEmpty()) {
             const QString where = whereForRow(current, parameters);

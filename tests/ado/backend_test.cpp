@@ -224,6 +224,7 @@ TEST_P(Backends, FieldWritesAndUpdateChangeTheCurrentRow) {
     rs.Open(select(QStringLiteral("WHERE codigo = '   2'")), db_, adOpenDynamic, adLockOptimistic);
     rs.Fields(QStringLiteral("descripcion")) = Value(u"Camion grande");
     rs.Fields(QStringLiteral("precio")) = Value::fromDouble(99.75);
+    rs.Fields(QStringLiteral("cantidad")) = Value::null();
     EXPECT_EQ(rs.EditMode(), 1);
     EXPECT_EQ(rs.Fields(QStringLiteral("descripcion")).OriginalValue(), Value(u"Camion"));
     rs.Update();
@@ -286,6 +287,8 @@ TEST_P(Backends, UpdateOfARowChangedOrDeletedByAnotherConnectionFails) {
 }
 
 TEST_P(Backends, FailedStatementsLeaveTheirRecordsInErrors) {
+    Recordset open;
+    open.Open(select(QStringLiteral("ORDER BY codigo")), db_, adOpenStatic);
     // Duplicate key.
     EXPECT_EQ(
         errorNumber([&] {
@@ -297,6 +300,11 @@ TEST_P(Backends, FailedStatementsLeaveTheirRecordsInErrors) {
         << db_.Errors()[0].SQLState.toStdString();
     EXPECT_FALSE(db_.Errors()[0].Description.isEmpty());
     EXPECT_NE(db_.Errors()[0].NativeError, 0);
+    const long records = db_.Errors().Count();
+    // Reading an open recordset leaves the records for the caller to inspect.
+    open.MoveNext();
+    EXPECT_FALSE(open.EOF_());
+    EXPECT_EQ(db_.Errors().Count(), records);
     // Null in a NOT NULL column.
     EXPECT_EQ(errorNumber([&] {
                   execute(
