@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -70,18 +71,23 @@ void BM_nlohmann_json(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-BENCHMARK(BM_AnalizarJSON)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_nlohmann_json)->Unit(benchmark::kMillisecond);
+// Several repetitions of each; the ratio compares the fastest repetition of each, which varies
+// least on a machine shared with other work.
+BENCHMARK(BM_AnalizarJSON)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_nlohmann_json)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// Keeps the processor time per iteration of each benchmark while reporting as usual: on a machine
-// shared with other work, processor time varies less than elapsed time.
+// Keeps the lowest processor time per iteration of each benchmark over its repetitions, while
+// reporting as usual: processor time varies less than elapsed time when other work runs.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                seconds[run.run_name.function_name] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
+            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
+                continue;
+            const double perIteration = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+            const auto [kept, added] = seconds.emplace(run.run_name.function_name, perIteration);
+            if (!added)
+                kept->second = std::min(kept->second, perIteration);
         }
         ConsoleReporter::ReportRuns(runs);
     }
