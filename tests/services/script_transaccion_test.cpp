@@ -26,10 +26,11 @@ protected:
         QString mensaje;
     };
 
-    Resultado correr(const QStringList& sentencias, bool aceptaDuplicado, bool mostrar) {
+    Resultado correr(const QStringList& sentencias, bool aceptaDuplicado, bool mostrar,
+                     bool aceptaReferencia = false) {
         Resultado r;
-        GActualizarDatoScript(sentencias, r.fallo, r.numero, aceptaDuplicado, false, r.script, r.mensaje,
-                              mostrar);
+        GActualizarDatoScript(sentencias, r.fallo, r.numero, aceptaDuplicado, aceptaReferencia, r.script,
+                              r.mensaje, mostrar);
         return r;
     }
 
@@ -134,4 +135,30 @@ TEST_F(ScriptTransaccion, AFailedBatchLeavesTheConnectionUsable) {
                false, true);
     EXPECT_FALSE(r.fallo);
     EXPECT_EQ(codigos().size(), 2u);
+}
+
+TEST_F(ScriptTransaccion, OnlyTheAcceptedKindOfFailureIsSilent) {
+    const QStringList sinMenu{QStringLiteral("INSERT INTO TA_TAREAS (USUARIO, TAREA) VALUES ('ANA', 99)")};
+    const struct {
+        const QStringList& sentencias;
+        bool aceptaDuplicado;
+        bool aceptaReferencia;
+        int numero;
+        bool muestra;
+    } casos[] = {{sinMenu, false, true, 547, false},
+                 {sinMenu, true, false, 547, true},
+                 {conDuplicado, false, true, 2627, true}};
+    for (const auto& c : casos) {
+        dialogos.clear();
+        if (c.muestra)
+            dialogos.answerMessage(platform::answer::OK);
+        const Resultado r = correr(c.sentencias, c.aceptaDuplicado, true, c.aceptaReferencia);
+        EXPECT_TRUE(r.fallo);
+        EXPECT_EQ(r.numero, c.numero);
+        EXPECT_EQ(dialogos.shown().size(), c.muestra ? 1u : 0u) << c.numero;
+        if (c.muestra) {
+            EXPECT_TRUE(dialogos.last().text.startsWith(QString::number(c.numero) + QStringLiteral(" : ")));
+        }
+    }
+    EXPECT_EQ(auxErr().size(), std::size(casos));
 }
