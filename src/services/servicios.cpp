@@ -1,6 +1,7 @@
 #include "servicios.h"
 
 #include "commonlib/equipo.h"
+#include "platform/error_styles.h"
 #include "platform/files.h"
 #include "platform/text_rules.h"
 
@@ -11,12 +12,15 @@
 namespace services {
 
 bool ExisteArchivo(const QString& Ruta) {
-    const QString ruta = platform::resolveCaseBlind(QString(Ruta).remove(u'"'));
-    if (ruta.isEmpty() || QFileInfo(ruta).isDir())
-        return false;
-    QFile archivo(ruta);
-    const bool abierto = archivo.open(QIODevice::ReadOnly);
-    archivo.close();
+    bool abierto = false;
+    platform::tryStep([&] {
+        const QString ruta = platform::resolveCaseBlind(QString(Ruta).remove(u'"'));
+        if (ruta.isEmpty() || QFileInfo(ruta).isDir())
+            return;
+        QFile archivo(ruta);
+        abierto = archivo.open(QIODevice::ReadOnly);
+        archivo.close();
+    });
     return abierto;
 }
 

@@ -105,6 +105,7 @@ TEST_F(GestionDeErrores, TheLogFolderFollowsTheTemporaryFolderVariables) {
     qputenv("tmp", (QStringLiteral("  ") + propia + QStringLiteral(" ")).toUtf8());
     EXPECT_EQ(CarpetaLogErrores(), platform::withTrailingSeparator(propia))
         << "tmp, trimmed, when temp is set";
+    const QByteArray temp = qgetenv("TEMP");
     qunsetenv("temp");
     qunsetenv("TEMP");
     EXPECT_EQ(CarpetaLogErrores(), platform::withTrailingSeparator(QDir::homePath()))
@@ -112,6 +113,7 @@ TEST_F(GestionDeErrores, TheLogFolderFollowsTheTemporaryFolderVariables) {
     qputenv("temp", QByteArray("x"));
     qputenv("tmp", QByteArray("  "));
     EXPECT_EQ(CarpetaLogErrores(), platform::withTrailingSeparator(QDir::homePath())) << "a blank tmp";
+    restaurar("TEMP", temp);
 }
 
 TEST_F(GestionDeErrores, ATrappedRoutineActsOnTheAnswer) {
