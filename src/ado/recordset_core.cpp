@@ -69,7 +69,13 @@ bool RecordsetCore::ensureRow(long index) {
         return false;
     while (static_cast<long>(rows_.size()) <= index && !exhausted_) {
         Row row;
-        if (cursor_->fetch(row)) {
+        bool fetched = false;
+        try {
+            fetched = cursor_->fetch(row);
+        } catch (const ProviderFailure& failure) {
+            connection_->raise(failure);
+        }
+        if (fetched) {
             rows_.push_back(std::move(row));
             deleted_.push_back(false);
         } else {

@@ -207,6 +207,16 @@ TEST_F(SqliteProvider, BatchWithTransactionRolledBackLeavesNothing) {
     EXPECT_EQ(db_.Errors()[0].NativeError, 3902);
 }
 
+TEST_F(SqliteProvider, PassesOverSqlServerSessionOptions) {
+    long affected = 0;
+    db_.Execute(
+        QStringLiteral("SET NOCOUNT ON\r\nSET DATEFORMAT dmy\r\nSET TRANSACTION ISOLATION LEVEL READ "
+                       "COMMITTED\r\nINSERT INTO BRELKATO VALUES ('  50', 'x')\r\nGO\r\nSET NOCOUNT OFF"),
+        &affected);
+    EXPECT_EQ(affected, 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BRELKATO WHERE codigo = '  50'")), 1);
+}
+
 TEST_F(SqliteProvider, NestedTransactionsCountAsSqlServerDoes) {
     db_.Execute(QStringLiteral("BEGIN TRAN"));
     db_.BeginTrans();

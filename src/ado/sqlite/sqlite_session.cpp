@@ -385,7 +385,7 @@ private:
 bool isStatementStart(const QByteArray& word) {
     static const char* const words[] = {"INSERT", "UPDATE", "DELETE",  "SELECT",   "CREATE", "DROP",
                                         "ALTER",  "BEGIN",  "COMMIT",  "ROLLBACK", "WITH",   "REPLACE",
-                                        "PRAGMA", "VACUUM", "ANALYZE", "END"};
+                                        "PRAGMA", "VACUUM", "ANALYZE", "END",      "SET",    "GO"};
     for (const char* w : words)
         if (word.compare(w, Qt::CaseInsensitive) == 0)
             return true;
@@ -456,6 +456,10 @@ public:
         bool schemaChanged = false;
         while ((p = skipBlanks(p, end)) < end) {
             if (const char* after = transactionCommand(p, end)) {
+                p = after;
+                continue;
+            }
+            if (const char* after = sessionOption(p, end)) {
                 p = after;
                 continue;
             }
@@ -713,6 +717,41 @@ private:
             break;
         }
         return after;
+    }
+
+    // SQL Server's session options (SET NOCOUNT ON, SET DATEFORMAT dmy, SET TRANSACTION ISOLATION
+    // LEVEL ...) and the GO batch separator mean nothing here and are passed over; the pointer
+    // after them, or null when the text does not start with one.
+    const char* sessionOption(const char* p, const char* end) {
+        const QByteArray word = wordAt(p, end).toUpper();
+        if (word == "GO")
+            return p + word.size();
+        if (word != "SET")
+            return nullptr;
+        const char* next = skipBlanks(p + word.size(), end);
+        const QByteArray option = wordAt(next, end).toUpper();
+        if (option.isEmpty())
+            return nullptr;
+        next = skipBlanks(next + option.size(), end);
+        if (option == "TRANSACTION") {
+            // ISOLATION LEVEL and one or two words of level.
+            for (const char* expected : {"ISOLATION", "LEVEL"}) {
+                if (wordAt(next, end).toUpper() != expected)
+                    return nullptr;
+                next = skipBlanks(next + qstrlen(expected), end);
+            }
+            const QByteArray level = wordAt(next, end).toUpper();
+            next += level.size();
+            if (level == "READ" || level == "REPEATABLE") {
+                next = skipBlanks(next, end);
+                next += wordAt(next, end).size();
+            }
+            return next;
+        }
+        const char* value = next;
+        while (next < end && !std::isspace(static_cast<unsigned char>(*next)) && *next != ';')
+            ++next;
+        return next > value ? next : nullptr;
     }
 
     void syncTransactionCount() {
