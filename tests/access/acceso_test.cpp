@@ -1,0 +1,225 @@
+// The access dialog "Control de Acceso" and the workstation's connection file, on real widgets.
+#include "access/conexiones_registradas.h"
+#include "access/frm_acceso.h"
+#include "commonlib/utilidades.h"
+#include "data/db_dll.h"
+#include "data/global_state.h"
+#include "platform/files.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_folder.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using acceso::frmAcceso;
+
+namespace {
+
+QByteArray bytesDe(const QString& ruta) {
+    QFile archivo(ruta);
+    return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
+}
+
+void escribirBytes(const QString& ruta, const QByteArray& bytes) {
+    QFile archivo(ruta);
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+    archivo.write(bytes);
+}
+
+class Acceso : public ::testing::Test {
+protected:
+    void SetUp() override {
+        guardado_ = qgetenv("BRELKATO_HOME");
+        qputenv("BRELKATO_HOME", carpeta.path().toLocal8Bit());
+        bases = carpeta.file(QStringLiteral("BASES.TXT"));
+        acceso::RutaConexiones().clear();
+        data::DatosSesion() = {};
+    }
+    void TearDown() override {
+        acceso::RutaConexiones().clear();
+        guardado_.isEmpty() ? qunsetenv("BRELKATO_HOME") : qputenv("BRELKATO_HOME", guardado_);
+    }
+    QByteArray registro(const char* nombre, const char* base, const char* clave, const char* servidor) {
+        return QByteArray(nombre) + ',' + base + ',' + base + ',' +
+               commonlib::Utilidades().Encriptar(QString::fromUtf8(clave)).toLatin1() + ',' + servidor +
+               "\r\n";
+    }
+
+    testing_support::TempFolder carpeta;
+    testing_support::ScriptedDialogs dialogos;
+    QString bases;
+    QByteArray guardado_;
+};
+
+} // namespace
+
+TEST_F(Acceso, ControlsCaptionsAndTooltips) {
+    frmAcceso dialogo;
+    EXPECT_EQ(dialogo.windowTitle(), QStringLiteral("Control de Acceso"));
+    EXPECT_EQ(dialogo.TxtUserId->toolTip(), QStringLiteral("Ingrese el nombre de usuario"));
+    EXPECT_EQ(dialogo.TxtUserPassword->toolTip(), QStringLiteral("Ingrese la contraseña"));
+    EXPECT_EQ(dialogo.TxtUserPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(dialogo.TxtDbName->toolTip(), QStringLiteral("ingrese el nombre de la base de datos"));
+    EXPECT_EQ(dialogo.TxtServidor->toolTip(), QStringLiteral("ingrese el nombre del servidor e instancia"));
+    EXPECT_EQ(dialogo.TxtPuerto->toolTip(), QStringLiteral("Ingrese el Puerto "));
+    EXPECT_EQ(dialogo.TxtPuerto->text(), QStringLiteral("1433"));
+    ASSERT_EQ(dialogo.CboPlataformaDB->count(), 3);
+    EXPECT_EQ(dialogo.CboPlataformaDB->itemText(0), QStringLiteral("SQL Server"));
+    EXPECT_EQ(dialogo.CboPlataformaDB->itemText(1), QStringLiteral("ORACLE"));
+    EXPECT_EQ(dialogo.CboPlataformaDB->itemText(2), QStringLiteral("SQLite (archivo local)"));
+    EXPECT_EQ(dialogo.bcAceptar->text(), QStringLiteral("Conectar"));
+    EXPECT_EQ(dialogo.bcCancelar->text(), QStringLiteral("Cancelar"));
+    EXPECT_EQ(dialogo.CmdRegistrar->text(), QStringLiteral("Registrar"));
+    EXPECT_EQ(dialogo.CmdLineaComando->text(), QStringLiteral("Crear Acceso Directo"));
+    EXPECT_EQ(dialogo.findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("Usuario"));
+    EXPECT_EQ(dialogo.findChild<QLabel*>(QStringLiteral("LabelConexiones"))->text(),
+              QStringLiteral("Conexiones registradas"));
+    // Without a connection file the list stays empty and the hints show.
+    EXPECT_EQ(dialogo.lstBases->count(), 0);
+    EXPECT_EQ(dialogo.TxtUserId->text(), QStringLiteral("Ingrese el usuario"));
+    EXPECT_EQ(dialogo.TxtServidor->text(), QStringLiteral("ingrese el nombre del servidor e instancia"));
+}
+
+TEST_F(Acceso, RegisteredConnectionsFillTheBoxes) {
+    escribirBytes(bases, registro("DB1 / SRV1", "db1", "db1", "SRV1:1500") +
+                             registro("DB2 / SRV2", "db2", "db2", "srv2"));
+    frmAcceso dialogo;
+    ASSERT_EQ(dialogo.lstBases->count(), 2);
+    EXPECT_EQ(dialogo.lstBases->currentRow(), 0);
+    EXPECT_EQ(dialogo.TxtServidor->text(), QStringLiteral("SRV1"));
+    EXPECT_EQ(dialogo.TxtPuerto->text(), QStringLiteral("1500"));
+    EXPECT_EQ(dialogo.TxtDbName->text(), QStringLiteral("db1"));
+    EXPECT_EQ(dialogo.Clave, QStringLiteral("db1")) << "the stored password is deciphered";
+    EXPECT_EQ(dialogo.TxtUserId->text(), QStringLiteral("Ingrese el usuario")) << "cleared, then the hint";
+
+    dialogo.lstBases->setCurrentRow(1);
+    dialogo.AsignarDatosBase();
+    EXPECT_EQ(dialogo.TxtServidor->text(), QStringLiteral("srv2"));
+    EXPECT_EQ(dialogo.TxtPuerto->text(), QStringLiteral("1500"))
+        << "a server without port keeps the last port";
+}
+
+TEST_F(Acceso, HintsComeBackSelectedWhenABoxIsEmptied) {
+    frmAcceso dialogo;
+    dialogo.TxtServidor->setText(QStringLiteral("SRV9"));
+    EXPECT_EQ(dialogo.TxtServidor->text(), QStringLiteral("SRV9"));
+    dialogo.TxtServidor->clear();
+    EXPECT_EQ(dialogo.TxtServidor->text(), QStringLiteral("ingrese el nombre del servidor e instancia"));
+    EXPECT_EQ(dialogo.TxtServidor->selectedText(), dialogo.TxtServidor->text());
+    EXPECT_EQ(dialogo.TxtServidor->palette().color(QPalette::Text), QColor(2, 0, 0));
+}
+
+TEST_F(Acceso, ConnectAndCancel) {
+    escribirBytes(bases, registro("DB1 / SRV1", "db1", "db1", "SRV1"));
+    data::DatosSesion().UsuarioLogeado = QStringLiteral("antes");
+    {
+        frmAcceso dialogo;
+        dialogo.TxtUserId->setText(QStringLiteral("ANA"));
+        QTest::mouseClick(dialogo.bcCancelar, Qt::LeftButton);
+        EXPECT_FALSE(dialogo.Aceptar);
+        EXPECT_EQ(data::DatosSesion().UsuarioLogeado, QStringLiteral("antes"));
+    }
+    frmAcceso dialogo;
+    dialogo.TxtUserId->setText(QStringLiteral("ANA"));
+    dialogo.TxtUserPassword->setText(QStringLiteral("clave"));
+    QTest::mouseClick(dialogo.bcAceptar, Qt::LeftButton);
+    EXPECT_TRUE(dialogo.Aceptar);
+    EXPECT_EQ(data::DatosSesion().UsuarioLogeado, QStringLiteral("ANA"));
+    EXPECT_EQ(data::DatosSesion().ClaveUsuario, QStringLiteral("clave"));
+
+    // A double click on an entry connects at once with empty user and password.
+    frmAcceso otro;
+    otro.TxtUserId->setText(QStringLiteral("ANA"));
+    otro.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&otro));
+    const QRect fila = otro.lstBases->visualItemRect(otro.lstBases->item(0));
+    QTest::mouseClick(otro.lstBases->viewport(), Qt::LeftButton, {}, fila.center());
+    QTest::mouseDClick(otro.lstBases->viewport(), Qt::LeftButton, {}, fila.center());
+    EXPECT_TRUE(otro.Aceptar);
+    EXPECT_EQ(data::DatosSesion().UsuarioLogeado, QString());
+}
+
+TEST_F(Acceso, EnterMovesThroughTheBoxes) {
+    frmAcceso dialogo;
+    dialogo.show();
+    dialogo.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialogo));
+    dialogo.TxtUserId->setFocus();
+    const QWidget* orden[] = {dialogo.TxtUserPassword, dialogo.TxtDbName, dialogo.TxtServidor,
+                              dialogo.bcAceptar};
+    for (const QWidget* siguiente : orden) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), siguiente);
+    }
+}
+
+TEST_F(Acceso, AppendedRecordsAreByteExact) {
+    acceso::RutaConexiones() = bases;
+    acceso::AgregarConexion(QStringLiteral(" DB1 / SRV1 "), QStringLiteral("db1 "), QStringLiteral(" db1"),
+                            QStringLiteral("db1"), QStringLiteral("SRV1:1433"));
+    const QByteArray primera = "DB1 / SRV1,db1,db1," +
+                               commonlib::Utilidades().Encriptar(QStringLiteral("db1")).toLatin1() +
+                               ",SRV1:1433\r\n";
+    EXPECT_EQ(bytesDe(bases), primera);
+
+    // A file whose last line has no line break gets a lone carriage return first.
+    escribirBytes(bases, "X / Y,x,x,k,y");
+    acceso::AgregarConexion(QStringLiteral("DB1 / SRV1"), QStringLiteral("db1"), QStringLiteral("db1"),
+                            QStringLiteral("db1"), QStringLiteral("SRV1:1433"));
+    EXPECT_EQ(bytesDe(bases), "X / Y,x,x,k,y\r" + primera);
+    const auto leidas = acceso::LeerConexiones(bases);
+    ASSERT_EQ(leidas.size(), 2u);
+    EXPECT_EQ(leidas[1].Nombre, QStringLiteral("DB1 / SRV1"));
+    EXPECT_EQ(commonlib::Utilidades().Desencriptar(leidas[1].Clave), QStringLiteral("db1"));
+}
+
+TEST_F(Acceso, RegisteringAnExistingConnectionChangesNothing) {
+    const QByteArray contenido = registro("DB1 / SRV1", "db1", "db1", "SRV1:1500");
+    escribirBytes(bases, contenido);
+    frmAcceso dialogo;
+    dialogo.TxtDbName->setText(QStringLiteral("db1"));
+    dialogo.TxtServidor->setText(QStringLiteral("srv1:1500"));
+    dialogos.answerMessage(platform::answer::OK);
+    dialogo.Registrar();
+    EXPECT_EQ(dialogos.last().text, QStringLiteral("La conexion que intenta registrar ya existe "));
+    EXPECT_EQ(dialogos.last().title, QStringLiteral("Atencion"));
+    EXPECT_EQ(bytesDe(bases), contenido);
+}
+
+TEST_F(Acceso, RegisteringAnEmbeddedDatabaseStoresIt) {
+    const QString base = carpeta.file(QStringLiteral("empresa.db"));
+    {
+        QFile archivo(base);
+        ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+    }
+    frmAcceso dialogo;
+    dialogo.TxtDbName->setText(base);
+    dialogo.TxtServidor->setText(QStringLiteral("sqlite"));
+    dialogo.TxtPuerto->setText(QStringLiteral("abc"));
+    dialogo.Registrar();
+    EXPECT_EQ(dialogo.Puerto.toLong(), 1433);
+    const auto leidas = acceso::LeerConexiones(bases);
+    ASSERT_EQ(leidas.size(), 1u);
+    EXPECT_EQ(leidas[0].Nombre, base.toUpper() + QStringLiteral(" / SQLITE"));
+    EXPECT_EQ(leidas[0].Usuario, base);
+    EXPECT_EQ(data::gDB().gCnn.State(), ado::adStateClosed)
+        << "a registration leaves the main connection closed";
+    EXPECT_EQ(dialogo.lstBases->count(), 1) << "the list is filled again";
+    data::gDB().gCnn.closeQuietly();
+}
+
+TEST_F(Acceso, DesktopLauncherPointsAtTheProgram) {
+    const QString lanzador = acceso::CrearLanzadorEscritorio(carpeta.path());
+    EXPECT_TRUE(lanzador.endsWith(QStringLiteral("acceso_tests.desktop")));
+    const QString texto = QString::fromUtf8(bytesDe(lanzador));
+    EXPECT_TRUE(
+        texto.contains(QStringLiteral("Exec=\"") + carpeta.path() + QStringLiteral("/acceso_tests\"")));
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("[Desktop Entry]")));
+}
