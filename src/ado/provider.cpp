@@ -5,8 +5,6 @@
 #include "odbc/odbc_session.h"
 #include "sqlite/sqlite_session.h"
 
-#include <map>
-
 namespace ado::detail {
 
 ProviderFailure::ProviderFailure(long number, std::vector<Error> records)
@@ -95,27 +93,10 @@ void registerProvider(const QString& name, SessionOpener opener) {
         providers.emplace_back(name, std::move(opener));
 }
 
-namespace {
-std::map<QString, ProviderFactory>& registeredProviders() {
-    static std::map<QString, ProviderFactory> providers;
-    return providers;
-}
-} // namespace
-
-void registerProvider(const QString& name, ProviderFactory factory) {
-    if (factory)
-        registeredProviders()[name.toLower()] = std::move(factory);
-    else
-        registeredProviders().erase(name.toLower());
-}
-
 std::unique_ptr<Session> openSession(const QString& connectionString, const QString& userId,
                                      const QString& password) {
     const ConnectionString parsed = ConnectionString::parse(connectionString);
     const QString provider = parsed.value(QStringLiteral("Provider")).value_or(QString());
-    if (const auto found = registeredProviders().find(provider.toLower());
-        found != registeredProviders().end())
-        return found->second(connectionString, userId, password);
     for (const auto& [name, opener] : registeredProviders()) {
         if (provider.compare(name, Qt::CaseInsensitive) == 0)
             return opener(connectionString, userId, password);

@@ -111,15 +111,6 @@ void registerProvider(const QString& name, SessionOpener opener);
 std::unique_ptr<Session> openSession(const QString& connectionString, const QString& userId,
                                      const QString& password);
 
-// Opens a session of an extra provider from the connection string, user and password.
-using ProviderFactory = std::function<std::unique_ptr<Session>(
-    const QString& connectionString, const QString& userId, const QString& password)>;
-
-// Makes "Provider=NAME" (letter case ignored) open through the factory, before the built-in
-// providers are considered; an empty factory removes the name again. Meant for a provider the
-// program adds, or one a test puts in front of a real one to make it fail on demand.
-void registerProvider(const QString& name, ProviderFactory factory);
-
 // The memory-resident cursor used for schema rowsets.
 class MemoryCursor final : public Cursor {
 public:
