@@ -1,0 +1,504 @@
+#include "frm_brelkato.h"
+
+#include "utilvex.h"
+
+#include "commonlib/campos_ventana.h"
+#include "commonlib/utilidades.h"
+#include "data/db_dll.h"
+#include "platform/error_styles.h"
+#include "platform/operator_dialogs.h"
+#include "platform/process.h"
+#include "platform/text_rules.h"
+#include "services/auditoria.h"
+#include "services/gestion_errores.h"
+#include "services/servicios.h"
+#include "startup/estilo.h"
+#include "startup/inicio_sesion.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+
+namespace maintenance {
+
+using data::gDB;
+using platform::TextBox;
+using platform::trimBlanks;
+
+namespace {
+
+const commonlib::Utilidades& util() {
+    static const commonlib::Utilidades utilidades;
+    return utilidades;
+}
+const commonlib::CamposVentana& campos() {
+    static const commonlib::CamposVentana camposVentana;
+    return camposVentana;
+}
+
+FRMBrelkato::ConsultaTabla& consultaTabla() {
+    static FRMBrelkato::ConsultaTabla consulta;
+    return consulta;
+}
+
+const QColor kColorFoco(0, 255, 255);      // 16776960 in the platform's blue-green-red order
+const QColor kColorSinFoco(255, 255, 255); // 16777215
+
+// Twips (1/1440 inch) to pixels on the primary screen.
+int px(int twips) {
+    const QScreen* pantalla = QGuiApplication::primaryScreen();
+    const double dpi = pantalla ? pantalla->logicalDotsPerInchX() : 96.0;
+    return static_cast<int>(std::lround(twips * dpi / 1440.0));
+}
+
+void colorDeFondo(QWidget* campo, const QColor& color) {
+    QPalette colores = campo->palette();
+    colores.setColor(QPalette::Base, color);
+    campo->setPalette(colores);
+}
+
+QString comillas(const QString& valor) {
+    return QString(valor).replace(u'\'', QStringLiteral("''"));
+}
+
+} // namespace
+
+void FRMBrelkato::setConsultaTabla(ConsultaTabla consulta) {
+    consultaTabla() = std::move(consulta);
+}
+
+FRMBrelkato::FRMBrelkato(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("FRMBrelkato"));
+    setWindowTitle(QStringLiteral("Tipos de Vehiculos"));
+    setFixedSize(px(6630), px(2040));
+
+    UtilVex1 = new UtilVex(this);
+    UtilVex1->setObjectName(QStringLiteral("UtilVex1"));
+    UtilVex1->setGeometry(px(-120), 0, px(6975), px(975));
+
+    FrmDatos = new QFrame(this);
+    FrmDatos->setObjectName(QStringLiteral("FrmDatos"));
+    FrmDatos->setFrameShape(QFrame::Box);
+    FrmDatos->setGeometry(px(15), px(960), px(6615), px(1050));
+
+    lblLabels6 = new QLabel(QStringLiteral("Código:"), FrmDatos);
+    lblLabels6->setObjectName(QStringLiteral("lblLabels6"));
+    lblLabels6->move(px(240), px(240));
+    lblLabels8 = new QLabel(QStringLiteral("Descripcion:"), FrmDatos);
+    lblLabels8->setObjectName(QStringLiteral("lblLabels8"));
+    lblLabels8->move(px(240), px(555));
+
+    struct Campo {
+        int left, top, width, height, maximo;
+        const char* columna;
+        const char* tag;
+    };
+    const Campo definicion[] = {{1440, 240, 1215, 285, 4, "codigo", "brelkato"},
+                                {1440, 555, 5055, 285, 50, "descripcion", ""}};
+    for (int i = 0; i < 2; ++i) {
+        auto* campo = new TextBox(FrmDatos);
+        campo->setObjectName(QStringLiteral("txtFields%1").arg(i));
+        campo->setGeometry(px(definicion[i].left), px(definicion[i].top), px(definicion[i].width),
+                           px(definicion[i].height));
+        campo->setMaxLength(definicion[i].maximo);
+        campo->setDataField(QString::fromLatin1(definicion[i].columna));
+        campo->setTag(QString::fromLatin1(definicion[i].tag));
+        campo->setIndex(i);
+        campo->setContextMenuPolicy(Qt::NoContextMenu);
+        campo->installEventFilter(this);
+        txtFields << campo;
+    }
+    setTabOrder(txtFields[0], txtFields[1]);
+    lblLabels6->setBuddy(txtFields[0]);
+    lblLabels8->setBuddy(txtFields[1]);
+
+    connect(UtilVex1, &UtilVex::click, this, &FRMBrelkato::click);
+}
+
+FRMBrelkato::~FRMBrelkato() {
+    Registros.closeQuietly();
+}
+
+void FRMBrelkato::Cargar() {
+    startup::DecorarVentana(*this);
+    QString cadena;
+    startup::IniciarSesion(QString(), cadena, 3);
+    startup::AplicarEstilo(*this);
+    util().ConfigurarVentana(*this, false);
+    startup::DecorarVentana(*this);
+    util().IndicadorEspera(false);
+    Inicializa();
+    SeleccionarCodigo();
+}
+
+void FRMBrelkato::Inicializa() {
+    ModoNuevo = false;
+    ModoBorrar = false;
+    ModoModifica = false;
+    TablaActiva = QStringLiteral("BRELKATO");
+    AbrirRecordset(TablaActiva);
+    campos().LimpiarCampos(*this);
+    campos().PrepararCampos(txtFields, TablaActiva, gDB().gConnString);
+    InicializaDetalle();
+    const int i = campos().IndiceCampo(QStringLiteral("codigo"), txtFields);
+    const double mayor = gDB()
+                             .BuscaUltimoCodigo(QStringLiteral("brelkato"), QStringLiteral("codigo"),
+                                                platform::Value::fromInteger(8), QString())
+                             .toDouble();
+    if (i >= 0)
+        txtFields[i]->setText(QString::number(static_cast<long long>(mayor) + 1));
+    DetalleOn(false);
+}
+
+void FRMBrelkato::AbrirRecordset(const QString& tabla) {
+    QString sentencia = QStringLiteral("SELECT * FROM ") + tabla;
+    platform::runTrapped(std::vector<platform::Step>{[&] {
+                             gDB().AbrirRecordset(sentencia, Registros, &gDB().gCnn, ado::adOpenDynamic,
+                                                  ado::adLockOptimistic, ado::adCmdUnspecified, true);
+                         }},
+                         [](const platform::RuntimeError& error) {
+                             return util().DialogoError(error, QStringLiteral("AbrirRecordset"));
+                         });
+}
+
+void FRMBrelkato::CampoValida(int index, TextBox*) {
+    HayError = false;
+    TextBox* campo = txtFields.value(index);
+    if (!campo)
+        return;
+    QString mensaje;
+    const auto comprobar = platform::tryStep([&] {
+        const QString valor = trimBlanks(campo->text());
+        const QString columna = campo->dataField();
+        if (platform::equalsNoCase(columna, QStringLiteral("Codigo"))) {
+            if (valor.isEmpty()) {
+                mensaje = QStringLiteral(" Debe informar el Codigo!");
+                HayError = true;
+                return;
+            }
+            const bool encontrado = gDB().ExisteEnTabla(TablaActiva, valor, columna, &Registros,
+                                                        platform::Value::fromInteger(8), QString(), true);
+            if (encontrado) {
+                ModoNuevo = false;
+                ModoModifica = true;
+                if (!Grabando)
+                    CargarRegistro();
+            } else {
+                if (!Grabando)
+                    InicializaDetalle();
+                ModoNuevo = true;
+                ModoModifica = false;
+            }
+            DetalleOn(true);
+        } else if (platform::equalsNoCase(columna, QStringLiteral("Descripcion")) && valor.isEmpty()) {
+            mensaje = QStringLiteral(" Debe informar la Descripciónl! ");
+            HayError = true;
+        }
+    });
+    if (!HayError && !comprobar)
+        return;
+    platform::MsgBox(mensaje, platform::Buttons::OK, platform::Icon::Information,
+                     QStringLiteral("Aviso al operador..."));
+    campo->setFocus(Qt::OtherFocusReason);
+}
+
+void FRMBrelkato::DetalleOn(bool Off) {
+    for (TextBox* campo : txtFields)
+        campo->setEnabled(Off);
+    UtilVex1->setNuevoEnabled(!Off);
+    UtilVex1->setCancelarEnabled(Off);
+    UtilVex1->setBorrarEnabled(Off);
+    UtilVex1->setGrabarEnabled(Off);
+    UtilVex1->setCerrarEnabled(!Off);
+    if (!Off)
+        txtFields[0]->setEnabled(true);
+}
+
+void FRMBrelkato::InicializaDetalle() {
+    campos().LimpiarCampos(*this, 1);
+}
+
+void FRMBrelkato::CargarRegistro() {
+    platform::runIgnoringErrors({
+        [&] { ModoModifica = true; },
+        [&] {
+            campos().CargarCampos(txtFields, [&](const QString& columna) -> std::optional<platform::Value> {
+                return Registros.Fields(columna).Value();
+            });
+        },
+    });
+}
+
+void FRMBrelkato::SeleccionarCodigo() {
+    TextBox* codigo = txtFields[0];
+    codigo->setFocus(Qt::OtherFocusReason);
+    codigo->setSelection(0, static_cast<int>(codigo->text().size()));
+}
+
+bool FRMBrelkato::eventFilter(QObject* watched, QEvent* event) {
+    const int index = static_cast<int>(txtFields.indexOf(static_cast<TextBox*>(watched)));
+    if (index < 0)
+        return QWidget::eventFilter(watched, event);
+    TextBox* campo = txtFields[index];
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        IndiceActual = static_cast<std::int16_t>(index);
+        UtilVex1->setConsultaEnabled(!trimBlanks(campo->tag()).isEmpty());
+        colorDeFondo(campo, kColorFoco);
+        break;
+    case QEvent::FocusOut:
+        colorDeFondo(campo, kColorSinFoco);
+        break;
+    case QEvent::MouseButtonPress:
+        IndiceActual = static_cast<std::int16_t>(index);
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+            Consultar();
+            return true;
+        }
+        break;
+    case QEvent::KeyPress: {
+        auto* tecla = static_cast<QKeyEvent*>(event);
+        const int codigo = platform::keyCodeOf(*tecla);
+        // The window sees every key first: the toolbar turns function keys and Escape into commands.
+        UtilVex1->KeyAnalisis(static_cast<std::int16_t>(codigo));
+        if (descargada_)
+            return true;
+        TeclaCampo(index, codigo);
+        // Key press: every character but Escape goes through the library's filter.
+        if (tecla->text().size() == 1 && codigo != platform::keycode::Escape) {
+            int caracter = tecla->text().at(0).unicode();
+            const int original = caracter;
+            campos().FiltrarTecla(*campo, caracter);
+            if (caracter == 0)
+                return true;
+            if (caracter != original) {
+                campo->insert(QString(QChar(caracter)));
+                return true;
+            }
+        }
+        return codigo == platform::keycode::Return;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FRMBrelkato::TeclaCampo(int index, int tecla) {
+    if (campos().EsTeclaAvance(tecla)) {
+        CampoValida(index, txtFields[index]);
+        if (!HayError)
+            campos().AvanzarFoco(tecla);
+    }
+    UtilVex1->setConsultaEnabled(!trimBlanks(txtFields[index]->tag()).isEmpty());
+}
+
+void FRMBrelkato::keyPressEvent(QKeyEvent* event) {
+    UtilVex1->KeyAnalisis(static_cast<std::int16_t>(platform::keyCodeOf(*event)));
+}
+
+void FRMBrelkato::Consultar() {
+    TextBox* campo = txtFields.value(IndiceActual);
+    if (!campo || trimBlanks(campo->tag()).isEmpty())
+        return;
+    const QString tabla = trimBlanks(campo->tag());
+    const QString campoDevuelto =
+        platform::equalsNoCase(tabla, QStringLiteral("brelkato")) ? QStringLiteral("codigo") : QString();
+    std::optional<QString> valor;
+    if (consultaTabla())
+        valor = consultaTabla()(tabla, campoDevuelto);
+    if (!valor) {
+        platform::MsgBox(QStringLiteral("La consulta de ") + tabla + QStringLiteral(" no esta disponible."),
+                         platform::Buttons::OK, platform::Icon::Information,
+                         QStringLiteral("Aviso al operador..."));
+        return;
+    }
+    campo->setText(trimBlanks(*valor));
+    TeclaCampo(IndiceActual, platform::keycode::Return);
+}
+
+void FRMBrelkato::click(const QString& BTag) {
+    const QString comando = BTag.toUpper();
+    if (comando == QStringLiteral("NUEVO")) {
+        Inicializa();
+        ModoNuevo = true;
+        ModoBorrar = false;
+        ModoModifica = false;
+        SeleccionarCodigo();
+    } else if (comando == QStringLiteral("BORRAR")) {
+        if (platform::MsgBox(QStringLiteral("Confirma la baja de este registro?"), platform::Buttons::YesNo,
+                             platform::Icon::Exclamation, QStringLiteral("Atención!"),
+                             2) != platform::answer::Yes)
+            return;
+        ModoNuevo = false;
+        ModoBorrar = true;
+        ModoModifica = false;
+        ActualizarTabla();
+        if (!HayError) {
+            Inicializa();
+            SeleccionarCodigo();
+        }
+    } else if (comando == QStringLiteral("GRABAR")) {
+        Grabando = true;
+        if (Datosvalidos()) {
+            ActualizarTabla();
+            if (!HayError) {
+                Inicializa();
+                SeleccionarCodigo();
+            }
+        }
+        Grabando = false;
+    } else if (comando == QStringLiteral("CANCELAR")) {
+        Inicializa();
+        SeleccionarCodigo();
+        Grabando = false;
+    } else if (comando == QStringLiteral("CONSULTAR")) {
+        Consultar();
+    } else if (comando == QStringLiteral("CERRAR")) {
+        Descargar();
+    }
+}
+
+bool FRMBrelkato::Datosvalidos() {
+    HayError = false;
+    for (int i = 0; i < txtFields.size() && !HayError; ++i)
+        CampoValida(i, txtFields[i]);
+    return !HayError;
+}
+
+bool FRMBrelkato::posicionarEnCodigo(const QString& codigo) {
+    // The row is found by its key: first as this window stores codes (right-justified in the
+    // column's width, which the primary key's index finds at once), then with blanks ignored, as
+    // the code lookup matches it, for rows other programs stored otherwise.
+    const long ancho =
+        Registros.State() == ado::adStateOpen ? Registros.Fields(QStringLiteral("codigo")).DefinedSize() : 4;
+    const QString buscado = trimBlanks(codigo);
+    const QString formas[] = {QStringLiteral("codigo = '") +
+                                  comillas(util().AjustarDerecha(buscado, static_cast<int>(ancho))) + u'\'',
+                              QStringLiteral("LTRIM(RTRIM(codigo)) = '") + comillas(buscado) + u'\''};
+    for (const QString& condicion : formas) {
+        Registros.closeQuietly();
+        Registros.Open(QStringLiteral("SELECT * FROM ") + TablaActiva + QStringLiteral(" WHERE ") + condicion,
+                       gDB().gCnn, ado::adOpenDynamic, ado::adLockOptimistic);
+        if (!Registros.BOF())
+            return true;
+    }
+    return false;
+}
+
+void FRMBrelkato::ActualizarTabla() {
+    bool Agregando = false;
+    QString Campo;
+    std::vector<platform::FinalStep> pasos{
+        [&] {
+            AbrirRecordset(TablaActiva);
+            return true;
+        },
+        [&] {
+            if (ModoNuevo) {
+                Agregando = true;
+                Registros.AddNew();
+                return true;
+            }
+            if (!posicionarEnCodigo(txtFields[0]->text())) {
+                // The shown code is no longer in the table: there is nothing to change or delete.
+                throw platform::RuntimeError(ado::errors::NoCurrentRecord,
+                                             QStringLiteral("El registro ") +
+                                                 trimBlanks(txtFields[0]->text()) +
+                                                 QStringLiteral(" ya no existe en la tabla"),
+                                             TablaActiva);
+            }
+            if (ModoModifica)
+                return true;
+            Registros.Delete();
+            Registros.closeQuietly();
+            Inicializa();
+            return false;
+        },
+    };
+    for (TextBox* campo : txtFields) {
+        pasos.emplace_back([&, campo] {
+            Campo = campo->dataField();
+            AsignarCampo(Registros, Campo, campo->text());
+            return true;
+        });
+    }
+    pasos.emplace_back([&] {
+        if (ModoNuevo || ModoModifica) {
+            Agregando = true;
+            Registros.Update();
+            Agregando = false;
+            Registros.Close();
+        }
+        return true;
+    });
+    platform::runTrapped(pasos, [&](const platform::RuntimeError& error) -> int {
+        util().IndicadorEspera(false);
+        HayError = true;
+        if (Agregando)
+            platform::runIgnoringErrors({[&] { Registros.CancelUpdate(); }});
+        return services::ErrorActualizarDatos(error, Campo);
+    });
+}
+
+void FRMBrelkato::closeEvent(QCloseEvent* event) {
+    Descargar();
+    event->accept();
+}
+
+void FRMBrelkato::Descargar() {
+    if (descargada_)
+        return;
+    descargada_ = true;
+    platform::runIgnoringErrors({
+        [] { commonlib::Utilidades().IndicadorEspera(false); },
+        [&] { Registros.closeQuietly(); },
+        [&] { LiberarObjetos(); },
+        [&] { hide(); },
+        [] { QCoreApplication::quit(); },
+    });
+}
+
+void FRMBrelkato::LiberarObjetos() {
+    platform::runIgnoringErrors({
+        [] { services::RegistrarEgreso(); },
+        [] { gDB().glrcs.closeQuietly(); },
+        [] { gDB().gCnn.closeQuietly(); },
+        [] { data::gDBEstadisticas().gCnn.closeQuietly(); },
+    });
+}
+
+void AsignarCampo(ado::Recordset& Registros, QString& Campo, const QString& Valor) {
+    Campo.remove(u'[').remove(u']');
+    ado::Field campo = Registros.Fields(Campo);
+    const platform::Value tipo = platform::Value::fromLong(campo.Type());
+    const data::DB_Dll& db = gDB();
+    if (db.ADOText(tipo)) {
+        const long ancho = campo.DefinedSize();
+        const QString texto =
+            ancho > 29 ? trimBlanks(Valor) : util().AjustarDerecha(Valor, static_cast<int>(ancho));
+        campo.setValue(trimBlanks(texto).isEmpty() ? platform::Value::null() : platform::Value(texto));
+    } else if (db.ADONumeric(tipo)) {
+        campo.setValue(db.SQLValue(platform::Value(Valor), QStringLiteral("@")));
+    } else if (db.ADOBoolean(tipo)) {
+        QString texto = Valor;
+        campo.setValue(platform::Value::fromBoolean(
+            services::TextoABooleano(texto, platform::Value::fromBoolean(true))));
+    } else if (db.ADOCurrency(tipo)) {
+        campo.setValue(
+            db.SQLValue(platform::Value::fromCurrency(util().TextoANumero(Valor)), QStringLiteral("@")));
+    } else if (db.adodate(tipo)) {
+        const auto fecha = platform::tryStep(
+            [&] { campo.setValue(platform::Value::fromDate(platform::Value(Valor).toDate())); });
+        if (fecha)
+            campo.setValue(platform::Value::null());
+    } else {
+        campo.setValue(platform::Value(Valor));
+    }
+}
+
+} // namespace maintenance

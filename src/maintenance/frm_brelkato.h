@@ -1,0 +1,89 @@
+#pragma once
+
+#include "ado/recordset.h"
+#include "platform/text_box.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QFrame;
+class QLabel;
+
+namespace maintenance {
+
+class UtilVex;
+
+// The window "Tipos de Vehiculos": one row of the table BRELKATO at a time, its code and its
+// description, driven by the toolbar's commands and the keyboard.
+class FRMBrelkato : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit FRMBrelkato(QWidget* parent = nullptr);
+    ~FRMBrelkato() override;
+
+    // The load handler: start-up and sign-in, the visual style, an empty record with the proposed
+    // code. Ends the program when start-up cannot sign the user in.
+    void Cargar();
+
+    UtilVex* UtilVex1;
+    QFrame* FrmDatos;
+    QLabel* lblLabels6;
+    QLabel* lblLabels8;
+    QList<platform::TextBox*> txtFields;
+
+    ado::Recordset Registros;
+    QString TablaActiva;
+    bool ModoNuevo = false;
+    bool ModoBorrar = false;
+    bool ModoModifica = false;
+    bool Grabando = false;
+    std::int16_t IndiceActual = 0;
+    bool HayError = false;
+
+    void CampoValida(int index, platform::TextBox* Texto);
+    bool Datosvalidos();
+    void AbrirRecordset(const QString& TablaActiva);
+    void Inicializa();
+    void DetalleOn(bool Off);
+    void InicializaDetalle();
+
+    // The toolbar's command entry.
+    void click(const QString& BTag);
+
+    // The query over a table, as the query engine answers it: the value the operator picked
+    // (empty when nothing was chosen), or std::nullopt when no query engine is available.
+    using ConsultaTabla =
+        std::function<std::optional<QString>(const QString& tabla, const QString& campoDevuelto)>;
+    static void setConsultaTabla(ConsultaTabla consulta);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CargarRegistro();
+    void Consultar();
+    void ActualizarTabla();
+    void SeleccionarCodigo();
+    void TeclaCampo(int index, int tecla);
+    void Descargar();
+    void LiberarObjetos();
+    bool posicionarEnCodigo(const QString& codigo);
+
+    bool descargada_ = false;
+};
+
+// Writes one typed text into a column of the current row, converted by the column's type: short
+// text columns (29 characters or less) right-justified in their width, longer ones trimmed, a
+// blank text as null; numbers, booleans, currency and dates converted. Square brackets around the
+// column name are removed (the caller's variable too).
+void AsignarCampo(ado::Recordset& Registros, QString& Campo, const QString& Valor);
+
+} // namespace maintenance

@@ -1,0 +1,300 @@
+// The vehicle-types window on a real database, driven by keys and toolbar commands.
+#include "data/db_dll.h"
+#include "data/global_state.h"
+#include "maintenance/frm_brelkato.h"
+#include "maintenance/utilvex.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_folder.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+using data::gDB;
+using maintenance::FRMBrelkato;
+using testing_support::ScriptedDialogs;
+
+namespace {
+
+void ejecutar(const QString& ruta, const char* sql) {
+    sqlite3* base = nullptr;
+    ASSERT_EQ(sqlite3_open(ruta.toUtf8().constData(), &base), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(base, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(base);
+}
+
+class Ventana : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ruta = carpeta.file(QStringLiteral("empresa.db"));
+        ejecutar(
+            ruta,
+            "CREATE TABLE BRELKATO (codigo char(4) NOT NULL PRIMARY KEY, descripcion varchar(50) NOT NULL);"
+            "INSERT INTO BRELKATO VALUES ('   1', 'Auto'), ('   2', 'Camioneta'), ('  10', 'Camion');");
+        auto& db = gDB();
+        db.gCnn.closeQuietly();
+        db.gEsAdmin = true;
+        db.gServidor = QStringLiteral("sqlite");
+        db.gDBName = ruta;
+        db.gLogErr = carpeta.file(QStringLiteral("DVERR.LOG"));
+        db.OpenServerADODB(false, 3, QString(), false, false);
+        ASSERT_TRUE(db.gOpenFlag);
+        ventana = std::make_unique<FRMBrelkato>();
+        ventana->show();
+        ventana->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+        ventana->Inicializa();
+        codigo()->setFocus();
+    }
+    void TearDown() override {
+        ventana.reset();
+        gDB().gCnn.closeQuietly();
+    }
+
+    platform::TextBox* codigo() { return ventana->txtFields[0]; }
+    platform::TextBox* descripcion() { return ventana->txtFields[1]; }
+    maintenance::UtilVex& barra() { return *ventana->UtilVex1; }
+
+    void escribir(platform::TextBox* campo, const QString& texto) {
+        campo->setFocus();
+        campo->selectAll();
+        QTest::keyClicks(campo, texto);
+    }
+    void enter(platform::TextBox* campo) { QTest::keyClick(campo, Qt::Key_Return); }
+
+    QString descripcionDe(const char* guardado) {
+        sqlite3* base = nullptr;
+        sqlite3_open(ruta.toUtf8().constData(), &base);
+        sqlite3_stmt* consulta = nullptr;
+        sqlite3_prepare_v2(base, "SELECT descripcion FROM BRELKATO WHERE codigo = ?", -1, &consulta, nullptr);
+        sqlite3_bind_text(consulta, 1, guardado, -1, SQLITE_STATIC);
+        QString resultado = QStringLiteral("<ninguna>");
+        if (sqlite3_step(consulta) == SQLITE_ROW)
+            resultado = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(consulta, 0)));
+        sqlite3_finalize(consulta);
+        sqlite3_close(base);
+        return resultado;
+    }
+
+    testing_support::TempFolder carpeta;
+    ScriptedDialogs dialogos;
+    QString ruta;
+    std::unique_ptr<FRMBrelkato> ventana;
+};
+
+} // namespace
+
+TEST_F(Ventana, ProposesTheNextCodeWaitingForOne) {
+    EXPECT_EQ(ventana->windowTitle(), QStringLiteral("Tipos de Vehiculos"));
+    EXPECT_EQ(codigo()->text(), QStringLiteral("11"));
+    EXPECT_TRUE(codigo()->isEnabled());
+    EXPECT_FALSE(descripcion()->isEnabled());
+    EXPECT_TRUE(barra().NuevoEnabled());
+    EXPECT_FALSE(barra().GrabarEnabled());
+    EXPECT_FALSE(barra().BorrarEnabled());
+    EXPECT_FALSE(barra().CancelarEnabled());
+    EXPECT_TRUE(barra().CerrarEnabled());
+
+    ejecutar(ruta, "DELETE FROM BRELKATO");
+    ventana->Inicializa();
+    EXPECT_EQ(codigo()->text(), QStringLiteral("1"));
+}
+
+TEST_F(Ventana, EnterOnAnExistingCodeShowsItsRow) {
+    escribir(codigo(), QStringLiteral("10"));
+    enter(codigo());
+    EXPECT_EQ(descripcion()->text(), QStringLiteral("Camion"));
+    EXPECT_TRUE(ventana->ModoModifica);
+    EXPECT_FALSE(ventana->ModoNuevo);
+    EXPECT_TRUE(descripcion()->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), descripcion());
+    EXPECT_FALSE(barra().NuevoEnabled());
+    EXPECT_TRUE(barra().BorrarEnabled());
+    EXPECT_TRUE(barra().GrabarEnabled());
+    EXPECT_TRUE(barra().CancelarEnabled());
+    EXPECT_FALSE(barra().CerrarEnabled());
+    EXPECT_TRUE(dialogos.shown().empty());
+}
+
+TEST_F(Ventana, EnterOnANewCodePreparesAnEmptyRow) {
+    escribir(codigo(), QStringLiteral("10"));
+    enter(codigo());
+    escribir(codigo(), QStringLiteral("25"));
+    enter(codigo());
+    EXPECT_EQ(codigo()->text(), QStringLiteral("25"));
+    EXPECT_EQ(descripcion()->text(), QString());
+    EXPECT_TRUE(ventana->ModoNuevo);
+    EXPECT_FALSE(ventana->ModoModifica);
+}
+
+TEST_F(Ventana, EmptyFieldsAreRefusedWithTheirMessages) {
+    dialogos.answerMessage(platform::answer::OK);
+    escribir(codigo(), QString());
+    codigo()->clear();
+    enter(codigo());
+    EXPECT_EQ(dialogos.last().text, QStringLiteral(" Debe informar el Codigo!"));
+    EXPECT_EQ(dialogos.last().title, QStringLiteral("Aviso al operador..."));
+    EXPECT_EQ(dialogos.last().icon, platform::Icon::Information);
+    EXPECT_TRUE(ventana->HayError);
+    EXPECT_EQ(QApplication::focusWidget(), codigo());
+    EXPECT_TRUE(barra().NuevoEnabled()) << "the toolbar is unchanged";
+
+    escribir(codigo(), QStringLiteral("30"));
+    enter(codigo());
+    dialogos.answerMessage(platform::answer::OK);
+    enter(descripcion());
+    EXPECT_EQ(dialogos.last().text, QStringLiteral(" Debe informar la Descripciónl! "));
+    EXPECT_EQ(QApplication::focusWidget(), descripcion());
+}
+
+TEST_F(Ventana, SavingANewCodeStoresItRightJustified) {
+    escribir(codigo(), QStringLiteral("11"));
+    enter(codigo());
+    escribir(descripcion(), QStringLiteral("  Acoplado  "));
+    QTest::keyClick(descripcion(), Qt::Key_F2);
+    EXPECT_FALSE(ventana->HayError);
+    EXPECT_EQ(descripcionDe("  11"), QStringLiteral("Acoplado"));
+    EXPECT_EQ(codigo()->text(), QStringLiteral("12")) << "the next code is proposed";
+    EXPECT_TRUE(dialogos.shown().empty());
+}
+
+TEST_F(Ventana, SavingAnExistingCodeUpdatesThatRowOnly) {
+    escribir(codigo(), QStringLiteral("2"));
+    enter(codigo());
+    escribir(descripcion(), QStringLiteral("Pick-up"));
+    ventana->click(QStringLiteral("grabar"));
+    EXPECT_EQ(descripcionDe("   2"), QStringLiteral("Pick-up"));
+    EXPECT_EQ(descripcionDe("   1"), QStringLiteral("Auto"));
+    EXPECT_EQ(descripcionDe("  10"), QStringLiteral("Camion"));
+}
+
+TEST_F(Ventana, ACodeDeletedElsewhereIsSavedAsNew) {
+    escribir(codigo(), QStringLiteral("2"));
+    enter(codigo());
+    ejecutar(ruta, "DELETE FROM BRELKATO WHERE codigo = '   2'");
+    ventana->click(QStringLiteral("GRABAR"));
+    EXPECT_EQ(descripcionDe("   2"), QStringLiteral("Camioneta"));
+}
+
+TEST_F(Ventana, DeletingAsksFirstWithNoAsDefault) {
+    escribir(codigo(), QStringLiteral("1"));
+    enter(codigo());
+    dialogos.answerMessage(platform::answer::No);
+    ventana->click(QStringLiteral("BORRAR"));
+    EXPECT_EQ(descripcionDe("   1"), QStringLiteral("Auto"));
+    const auto& pregunta = dialogos.last();
+    EXPECT_EQ(pregunta.text, QStringLiteral("Confirma la baja de este registro?"));
+    EXPECT_EQ(pregunta.title, QStringLiteral("Atención!"));
+    EXPECT_EQ(pregunta.buttons, platform::Buttons::YesNo);
+    EXPECT_EQ(pregunta.icon, platform::Icon::Exclamation);
+    EXPECT_EQ(pregunta.defaultButton, 2);
+
+    dialogos.answerMessage(platform::answer::Yes);
+    ventana->click(QStringLiteral("BORRAR"));
+    EXPECT_EQ(descripcionDe("   1"), QStringLiteral("<ninguna>"));
+    EXPECT_EQ(descripcionDe("   2"), QStringLiteral("Camioneta"));
+    EXPECT_FALSE(ventana->HayError);
+    EXPECT_FALSE(descripcion()->isEnabled()) << "back to waiting for a code";
+}
+
+TEST_F(Ventana, ADuplicateKeyIsExplainedAndNothingChanges) {
+    escribir(codigo(), QStringLiteral("40"));
+    enter(codigo());
+    escribir(descripcion(), QStringLiteral("Tractor"));
+    // Another workstation stores the same code between the check and the write.
+    ejecutar(ruta, "INSERT INTO BRELKATO VALUES ('  40', 'Otro')");
+    ventana->ModoNuevo = true;
+    ventana->ModoModifica = false;
+    dialogos.answerMessage(platform::answer::OK);
+    ventana->click(QStringLiteral("GRABAR"));
+    EXPECT_EQ(descripcionDe("  40"), QStringLiteral("Otro"));
+    EXPECT_EQ(descripcion()->text(), QStringLiteral("Tractor")) << "the window keeps what was typed";
+}
+
+TEST_F(Ventana, CancelNewAndTheIdleCommands) {
+    escribir(codigo(), QStringLiteral("10"));
+    enter(codigo());
+    ventana->click(QStringLiteral("CANCELAR"));
+    EXPECT_EQ(codigo()->text(), QStringLiteral("11"));
+    EXPECT_EQ(descripcion()->text(), QString());
+    EXPECT_FALSE(ventana->ModoModifica);
+    ventana->click(QStringLiteral("NUEVO"));
+    EXPECT_TRUE(ventana->ModoNuevo);
+    EXPECT_EQ(codigo()->selectedText(), QStringLiteral("11"));
+    ventana->click(QStringLiteral("PLANILLA"));
+    ventana->click(QStringLiteral("REPORTE"));
+    ventana->click(QStringLiteral("OTRA"));
+    EXPECT_TRUE(dialogos.shown().empty());
+}
+
+TEST_F(Ventana, FocusColoursAndTheQueryButton) {
+    escribir(codigo(), QStringLiteral("10"));
+    enter(codigo());
+    EXPECT_EQ(descripcion()->palette().color(QPalette::Base), QColor(0, 255, 255));
+    EXPECT_EQ(codigo()->palette().color(QPalette::Base), QColor(255, 255, 255));
+    EXPECT_FALSE(barra().ConsultaEnabled()) << "the description has no table to query";
+    codigo()->setFocus();
+    EXPECT_TRUE(barra().ConsultaEnabled());
+    EXPECT_EQ(codigo()->palette().color(QPalette::Base), QColor(0, 255, 255));
+}
+
+TEST_F(Ventana, WithoutAQueryEngineTheQuerySaysSo) {
+    FRMBrelkato::setConsultaTabla({});
+    dialogos.answerMessage(platform::answer::OK);
+    QTest::mouseClick(codigo(), Qt::RightButton);
+    EXPECT_TRUE(dialogos.last().text.contains(QStringLiteral("no esta disponible")));
+    EXPECT_EQ(codigo()->text(), QStringLiteral("11"));
+
+    FRMBrelkato::setConsultaTabla([](const QString& tabla, const QString& campo) -> std::optional<QString> {
+        EXPECT_EQ(tabla, QStringLiteral("brelkato"));
+        EXPECT_EQ(campo, QStringLiteral("codigo"));
+        return QStringLiteral("  10 ");
+    });
+    ventana->click(QStringLiteral("CONSULTAR"));
+    EXPECT_EQ(codigo()->text(), QStringLiteral("10"));
+    EXPECT_EQ(descripcion()->text(), QStringLiteral("Camion")) << "the picked code is confirmed";
+    FRMBrelkato::setConsultaTabla({});
+}
+
+TEST_F(Ventana, EscapeClosesTheWindowWhenNothingIsBeingEdited) {
+    QTest::keyClick(codigo(), Qt::Key_Escape);
+    EXPECT_FALSE(ventana->isVisible());
+    EXPECT_EQ(gDB().gCnn.State(), ado::adStateClosed);
+}
+
+TEST(AsignarCampo, WritesEachTypeOfColumn) {
+    testing_support::TempFolder carpeta;
+    const QString ruta = carpeta.file(QStringLiteral("tipos.db"));
+    ejecutar(ruta,
+             "CREATE TABLE T (codigo char(4) PRIMARY KEY, nombre varchar(100), cantidad int, activo bit, "
+             "precio money, alta datetime, nota varchar(20))");
+    ado::Connection conexion;
+    conexion.Open(QStringLiteral("Provider=SQLite;Data Source=") + ruta);
+    ado::Recordset registros;
+    registros.Open(QStringLiteral("SELECT * FROM T"), conexion, ado::adOpenDynamic, ado::adLockOptimistic);
+    registros.AddNew();
+    const std::pair<const char*, const char*> valores[] = {
+        {"[codigo]", "5"},    {"nombre", "  Camión grande  "}, {"cantidad", "12"}, {"activo", "no"},
+        {"precio", "1234,5"}, {"alta", "31/12/2020"},          {"nota", "   "}};
+    for (const auto& [campo, valor] : valores) {
+        QString nombre = QString::fromUtf8(campo);
+        maintenance::AsignarCampo(registros, nombre, QString::fromUtf8(valor));
+        EXPECT_FALSE(nombre.contains(u'['));
+    }
+    registros.Update();
+    registros.Close();
+    registros.Open(QStringLiteral("SELECT * FROM T"), conexion);
+    EXPECT_EQ(registros.Fields(QStringLiteral("codigo")).Value().toText(), QStringLiteral("   5"));
+    EXPECT_EQ(registros.Fields(QStringLiteral("nombre")).Value().toText(), QStringLiteral("Camión grande"));
+    EXPECT_EQ(registros.Fields(QStringLiteral("cantidad")).Value().toLong(), 12);
+    EXPECT_FALSE(registros.Fields(QStringLiteral("activo")).Value().toBoolean());
+    EXPECT_DOUBLE_EQ(registros.Fields(QStringLiteral("precio")).Value().toDouble(), 1234.5);
+    EXPECT_EQ(registros.Fields(QStringLiteral("alta")).Value().toDate().date(), QDate(2020, 12, 31));
+    EXPECT_TRUE(registros.Fields(QStringLiteral("nota")).Value().isNull())
+        << "a blank short text is stored as null";
+}
