@@ -167,6 +167,8 @@ TEST_F(SqliteProvider, SizeChecksFollowTablesCreatedLaterAndRecordsetUpdates) {
     EXPECT_EQ(db_.Errors()[0].NativeError, 8152);
     rs.CancelUpdate();
     rs.Close();
+    // Blanks beyond the size are no excess, as on SQL Server.
+    db_.Execute(QStringLiteral("INSERT INTO NUEVA VALUES (2, 'ab    ')"));
     // Another connection has the same checks: they belong to the provider, not to one session.
     Connection other;
     other.Open(ado_testing::sqliteConnectionString(path_));
@@ -331,6 +333,20 @@ TEST_F(SqliteProvider, WholeTableRecordsetReadsRowsAsAskedFor) {
     counted.Open(QStringLiteral("SELECT * FROM MUCHAS"), db_, adOpenKeyset, adLockReadOnly);
     EXPECT_EQ(counted.RecordCount(), 5000) << "counted without reading every row";
     EXPECT_EQ(counted.Fields(0).Value().toLong(), 1);
+}
+
+TEST_F(SqliteProvider, SchemaRestrictedByTheDatabaseNameFindsTheFilesTables) {
+    // Data access restricts columns by its database name; one file is one database.
+    Recordset columns =
+        db_.OpenSchema(adSchemaColumns, {Value(u"DV_MAIN"), Value(), Value(u"brelkato"), Value()});
+    QStringList names;
+    while (!columns.EOF_()) {
+        names << columns.Fields(QStringLiteral("COLUMN_NAME")).Value().toText();
+        columns.MoveNext();
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("codigo"), QStringLiteral("descripcion")}));
+    Recordset tables = db_.OpenSchema(adSchemaTables, {Value(u"DV_MAIN"), Value(), Value(u"TA_USUARIOS")});
+    EXPECT_TRUE(tables.EOF_());
 }
 
 TEST_F(SqliteProvider, DefaultDatabaseAndPropertiesAreKept) {

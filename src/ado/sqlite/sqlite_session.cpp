@@ -799,20 +799,28 @@ private:
         for (const auto& table : tables()) {
             if (table.type != u"TABLE")
                 continue;
-            QStringList checks;
+            // Trailing blanks beyond the size are not an excess (SQL Server drops them). An update
+            // checks only the values it changes, so a row that already holds a longer text (put
+            // there by another tool) can still be updated in its other columns.
+            QStringList insertChecks;
+            QStringList updateChecks;
             for (const auto& info : tableInfo(table.name)) {
                 const auto match = sized.match(info.declaredType);
-                if (match.hasMatch())
-                    checks << QStringLiteral("length(NEW.\"%1\") > %2")
-                                  .arg(QString(info.name).replace(u'"', QStringLiteral("\"\"")),
-                                       match.captured(2));
+                if (!match.hasMatch())
+                    continue;
+                const QString column = QString(info.name).replace(u'"', QStringLiteral("\"\""));
+                const QString tooLong =
+                    QStringLiteral("length(rtrim(NEW.\"%1\", ' ')) > %2").arg(column, match.captured(2));
+                insertChecks << tooLong;
+                updateChecks << QStringLiteral("(%1 AND NEW.\"%2\" IS NOT OLD.\"%2\")").arg(tooLong, column);
             }
-            if (checks.isEmpty())
+            if (insertChecks.isEmpty())
                 continue;
             const QString quotedTable = QString(table.name).replace(u'"', QStringLiteral("\"\""));
             const QString message =
                 QString(sizeCheckMarker + table.name).replace(u'\'', QStringLiteral("''"));
-            for (const char* event : {"INSERT", "UPDATE"}) {
+            for (const auto& [event, checks] :
+                 {std::pair{"INSERT", insertChecks}, std::pair{"UPDATE", updateChecks}}) {
                 const QString trigger =
                     QStringLiteral(
                         "CREATE TEMP TRIGGER \"brelkato_size_%1_%2\" BEFORE %1 ON main.\"%2\" WHEN %3 "
