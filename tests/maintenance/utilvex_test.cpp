@@ -294,6 +294,22 @@ TEST_F(UtilVexTest, ActualizarBotonesRebuildsOneBarWithEveryFlagOn) {
     EXPECT_TRUE(barra.Enabled());
 }
 
+TEST_F(UtilVexTest, TheHostMayRebuildTheBarFromItsClickHandler) {
+    UtilVex barra;
+    barra.resize(900, 65);
+    barra.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&barra));
+    QObject::connect(&barra, &UtilVex::click, &barra,
+                     [&barra](const QString&) { barra.ActualizarBotones(); });
+    QSignalSpy clicks(&barra, &UtilVex::click);
+    QTest::mouseClick(barra.boton(UtilVex::Grabar), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::mouseClick(barra.boton(UtilVex::Nuevo), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(palabras(clicks), (QStringList{"GRABAR", "NUEVO"}));
+    EXPECT_EQ(barra.findChildren<QToolBar*>().size(), 1);
+}
+
 TEST_F(UtilVexTest, OnlyPropertiesSetToFalseAreStoredAndTheyComeBackAtCreation) {
     MemoryPropertyBag bolsa;
     UtilVex diseno;
