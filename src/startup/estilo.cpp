@@ -127,7 +127,6 @@ void AplicarEstilo(QWidget& Ventana) {
             if (!hojaDeEstilo.isEmpty())
                 Ventana.setStyleSheet(hojaDeEstilo);
         },
-        [&] { Ventana.setProperty("Piel", piel.ruta); },
     });
 }
 
