@@ -7,6 +7,7 @@
 #include "support/temp_folder.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -32,10 +33,12 @@ class Ventana : public ::testing::Test {
 protected:
     void SetUp() override {
         ruta = carpeta.file(QStringLiteral("empresa.db"));
-        ejecutar(
-            ruta,
-            "CREATE TABLE BRELKATO (codigo char(4) NOT NULL PRIMARY KEY, descripcion varchar(50) NOT NULL);"
-            "INSERT INTO BRELKATO VALUES ('   1', 'Auto'), ('   2', 'Camioneta'), ('  10', 'Camion');");
+        // The suite's schema, with three vehicle types.
+        QFile esquema(QStringLiteral(BRELKATO_SQLITE_SCHEMA));
+        ASSERT_TRUE(esquema.open(QIODevice::ReadOnly));
+        ejecutar(ruta, esquema.readAll().constData());
+        ejecutar(ruta,
+                 "INSERT INTO BRELKATO VALUES ('   1', 'Auto'), ('   2', 'Camioneta'), ('  10', 'Camion');");
         auto& db = gDB();
         db.gCnn.closeQuietly();
         db.gEsAdmin = true;
@@ -203,17 +206,18 @@ TEST_F(Ventana, DeletingAsksFirstWithNoAsDefault) {
 }
 
 TEST_F(Ventana, ADuplicateKeyIsExplainedAndNothingChanges) {
+    // A unique description: saving a second "Camion" breaks it.
+    ejecutar(ruta, "CREATE UNIQUE INDEX descripcion_unica ON BRELKATO (descripcion)");
     escribir(codigo(), QStringLiteral("40"));
     enter(codigo());
-    escribir(descripcion(), QStringLiteral("Tractor"));
-    // Another workstation stores the same code between the check and the write.
-    ejecutar(ruta, "INSERT INTO BRELKATO VALUES ('  40', 'Otro')");
-    ventana->ModoNuevo = true;
-    ventana->ModoModifica = false;
+    escribir(descripcion(), QStringLiteral("Camion"));
     dialogos.answerMessage(platform::answer::OK);
     ventana->click(QStringLiteral("GRABAR"));
-    EXPECT_EQ(descripcionDe("  40"), QStringLiteral("Otro"));
-    EXPECT_EQ(descripcion()->text(), QStringLiteral("Tractor")) << "the window keeps what was typed";
+    EXPECT_EQ(dialogos.shown().size(), 1u) << "one explanation";
+    EXPECT_TRUE(ventana->HayError);
+    EXPECT_EQ(descripcionDe("  40"), QStringLiteral("<ninguna>"));
+    EXPECT_EQ(codigo()->text(), QStringLiteral("40")) << "the window keeps what was typed";
+    EXPECT_EQ(descripcion()->text(), QStringLiteral("Camion"));
 }
 
 TEST_F(Ventana, CancelNewAndTheIdleCommands) {
@@ -237,6 +241,8 @@ TEST_F(Ventana, FocusColoursAndTheQueryButton) {
     enter(codigo());
     EXPECT_EQ(descripcion()->palette().color(QPalette::Base), QColor(0, 255, 255));
     EXPECT_EQ(codigo()->palette().color(QPalette::Base), QColor(255, 255, 255));
+    codigo()->setFocus();
+    descripcion()->setFocus();
     EXPECT_FALSE(barra().ConsultaEnabled()) << "the description has no table to query";
     codigo()->setFocus();
     EXPECT_TRUE(barra().ConsultaEnabled());

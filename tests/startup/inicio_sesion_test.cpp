@@ -1,0 +1,225 @@
+// Start-up and sign-in on the demo databases, with the operator's boxes scripted.
+#include "access/conexiones_registradas.h"
+#include "access/frm_acceso.h"
+#include "admin/demo.h"
+#include "data/db_dll.h"
+#include "data/global_state.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "startup/inicio_sesion.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_folder.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+using data::DatosSesion;
+using data::gDB;
+using namespace startup;
+
+TEST(ClavesInicio, ExtractionRule) {
+    struct Caso {
+        const char* texto;
+        const char* clave;
+        std::optional<QString> valor;
+        bool abierta;
+    } casos[] = {
+        {"@Server=SRV01;@DbName=EMPRESA;", "@Server", QStringLiteral("SRV01"), false},
+        {"@server = SRV01 ;", "@Server", QStringLiteral("SRV01"), false},
+        {"@DbName=EMPRESA;", "@Server", std::nullopt, false},
+        {"@Server=SRV01", "@Server", std::nullopt, true},
+        {"@UsuarioLogeado=ANA;", "@Usuario", QStringLiteral("Logeado"), false},
+        {"@Caja=;", "@Caja", QString(), false},
+        {"@ParametroAdicional=corto", "@ParametroAdicional", QStringLiteral("corto"), true},
+        {"@ParametroAdicional=123456789012345678901234", "@ParametroAdicional",
+         QStringLiteral("123456789012345678"), true},
+        {"x;@Password=;", "@Password", QString(), false},
+    };
+    for (const auto& c : casos) {
+        bool abierta = false;
+        EXPECT_EQ(LeerClaveInicio(QString::fromUtf8(c.texto), QString::fromUtf8(c.clave), &abierta), c.valor)
+            << c.texto;
+        EXPECT_EQ(abierta, c.abierta) << c.texto;
+    }
+}
+
+TEST(ClavesInicio, ServerNames) {
+    EXPECT_EQ(NormalizarServidor(QStringLiteral("tcp/SRV01:1433")), QStringLiteral("SRV01"));
+    EXPECT_EQ(NormalizarServidor(QStringLiteral("SRV01\\QUIRVEX")), QStringLiteral("SRV01\\QUIRVEX"));
+    EXPECT_EQ(NormalizarServidor(QStringLiteral("SRV01:1500")), QStringLiteral("SRV01"));
+}
+
+TEST(ClavesInicio, ReadInTheirOrderWithTheirDefaults) {
+    auto p = LeerParametrosInicio(QStringLiteral("@Server=S;@DbName=D;@Usuario=U;@Password=d;"));
+    EXPECT_EQ(p.Server, QStringLiteral("S"));
+    EXPECT_EQ(p.Usuario, QStringLiteral("U"));
+    EXPECT_EQ(p.UsuarioLogeado, std::nullopt);
+    EXPECT_EQ(p.Password, QStringLiteral("d"));
+    EXPECT_EQ(p.Caja, std::nullopt);
+    p = LeerParametrosInicio(QString());
+    EXPECT_TRUE(p.Server.isEmpty());
+    EXPECT_FALSE(p.sinPuntoYComa);
+}
+
+namespace {
+
+struct ProgramaTerminado {
+    int estado;
+};
+
+class InicioSesion : public ::testing::Test {
+protected:
+    void SetUp() override {
+        guardado_ = qgetenv("BRELKATO_HOME");
+        qputenv("BRELKATO_HOME", carpeta.path().toLocal8Bit());
+        demo = admin::createDemo(carpeta.path());
+        acceso::RutaConexiones().clear(); // the connection file of this test's application folder
+        gDB().gCnn.closeQuietly();
+        data::gDBEstadisticas().gCnn.closeQuietly();
+        gDB().gOpenFlag = false;
+        gDB().gProveedor.clear();
+        DatosSesion() = {};
+        platform::setEndProgramHook([](int estado) { throw ProgramaTerminado{estado}; });
+        data::setDialogoConexion(&dialogoConexion);
+    }
+    void TearDown() override {
+        data::setDialogoConexion(nullptr);
+        acceso::DescargarfrmAcceso();
+        platform::setEndProgramHook({});
+        gDB().gCnn.closeQuietly();
+        data::gDBEstadisticas().gCnn.closeQuietly();
+        guardado_.isEmpty() ? qunsetenv("BRELKATO_HOME") : qputenv("BRELKATO_HOME", guardado_);
+    }
+
+    QString texto(const QString& usuario, const QString& clave) {
+        return QStringLiteral("@Server=sqlite;@DbName=") + demo.mainFile + QStringLiteral(";@Usuario=") +
+               usuario + QStringLiteral(";@UsuarioLogeado=") + usuario + QStringLiteral(";@Password=") +
+               clave + u';';
+    }
+    // Runs start-up; the status the program ended with, or std::nullopt when it signed in.
+    std::optional<int> iniciar(const QString& textoInicio) {
+        QString cadena;
+        try {
+            IniciarSesion(textoInicio, cadena, 3);
+        } catch (const ProgramaTerminado& fin) {
+            return fin.estado;
+        }
+        return std::nullopt;
+    }
+    // The operator types into the access dialog and presses Conectar (or Cancelar).
+    void operador(const QString& usuario, const QString& clave, bool conecta = true) {
+        dialogos.answerModal([=](QDialog& ventana) {
+            auto& acceso = dynamic_cast<acceso::frmAcceso&>(ventana);
+            EXPECT_EQ(acceso.windowTitle(), QStringLiteral("Control de Acceso"));
+            acceso.TxtUserId->setText(usuario);
+            acceso.TxtUserPassword->setText(clave);
+            if (conecta)
+                acceso.Conectar();
+            else
+                acceso.Cancelar();
+            return acceso.result();
+        });
+    }
+
+    testing_support::TempFolder carpeta;
+    testing_support::ScriptedDialogs dialogos;
+    acceso::DialogoConexionAcceso dialogoConexion;
+    admin::DemoDatabases demo;
+    QByteArray guardado_;
+};
+
+} // namespace
+
+TEST_F(InicioSesion, SignsInFromTheLaunchText) {
+    EXPECT_EQ(iniciar(texto(QStringLiteral("ADMIN"), QStringLiteral("ADMIN")) + QStringLiteral("@Caja=3;")),
+              std::nullopt);
+    EXPECT_TRUE(gDB().gOpenFlag);
+    EXPECT_EQ(gDB().gCnn.State(), ado::adStateOpen);
+    EXPECT_EQ(DatosSesion().UsuarioLogeado, QStringLiteral("ADMIN"));
+    EXPECT_EQ(DatosSesion().Caja, QStringLiteral("3"));
+    EXPECT_TRUE(gDB().gEsAdmin);
+    EXPECT_GT(DatosSesion().TiempoEspera, 0);
+    EXPECT_TRUE(platform::fileExists(carpeta.file(QStringLiteral("consultas.dvn"))))
+        << "the default query masks";
+    EXPECT_TRUE(dialogos.shown().empty());
+}
+
+TEST_F(InicioSesion, PasswordEqualToTheDatabaseIsTakenFromTheUserTable) {
+    // "@Password" equal to "@DbName" marks the password to be read from the user's row.
+    const QString texto = QStringLiteral("@Server=sqlite;@DbName=") + demo.mainFile +
+                          QStringLiteral(";@Usuario=OPERADOR;@Password=") + demo.mainFile.toUpper() + u';';
+    EXPECT_EQ(iniciar(texto), std::nullopt);
+    EXPECT_EQ(DatosSesion().UsuarioLogeado, QStringLiteral("OPERADOR"));
+    EXPECT_EQ(DatosSesion().ClaveUsuario, QStringLiteral("operador"));
+    EXPECT_FALSE(gDB().gEsAdmin);
+}
+
+TEST_F(InicioSesion, AWrongPasswordIsCorrectedInTheAccessDialog) {
+    dialogos.answerMessage(platform::answer::OK);
+    operador(QStringLiteral("OPERADOR"), QStringLiteral("OPERADOR"));
+    EXPECT_EQ(iniciar(texto(QStringLiteral("OPERADOR"), QStringLiteral("mala"))), std::nullopt);
+    EXPECT_EQ(DatosSesion().UsuarioLogeado, QStringLiteral("OPERADOR"));
+    EXPECT_EQ(gDB().gCnn.State(), ado::adStateOpen)
+        << "open again after the dialog registered the connection";
+    const auto& primera = dialogos.shown().front();
+    EXPECT_EQ(
+        primera.text,
+        QStringLiteral("El usuario o clave en la base de datos es incorrecto!\r\nIntentelo nuevamente"));
+    EXPECT_EQ(primera.title, QStringLiteral("Atencion!"));
+    EXPECT_TRUE(platform::fileExists(carpeta.file(QStringLiteral("BASES.TXT"))))
+        << "Conectar registers the connection on a workstation without a connection file";
+}
+
+TEST_F(InicioSesion, ThreeRefusalsEndTheProgram) {
+    dialogos.answerMessage(platform::answer::OK);
+    for (int i = 0; i < 3; ++i) {
+        operador(QStringLiteral("OPERADOR"), QStringLiteral("otra"));
+        dialogos.answerMessage(platform::answer::OK);
+    }
+    dialogos.answerMessage(platform::answer::OK);
+    EXPECT_EQ(iniciar(texto(QStringLiteral("OPERADOR"), QStringLiteral("mala"))), 1);
+    QStringList textos;
+    for (const auto& caja : dialogos.shown()) {
+        if (caja.kind == testing_support::ScriptedDialogs::Kind::Message)
+            textos << caja.text;
+    }
+    EXPECT_EQ(textos.count(QStringLiteral("Usuario o Clave incorrecta")), 3);
+    EXPECT_EQ(
+        textos.last(),
+        QStringLiteral(
+            "Demasiados intentos para iniciar sesión!\r\nComuniquese con el administrador de sistemas"));
+}
+
+TEST_F(InicioSesion, CancellingTheDialogEndsTheProgramSilently) {
+    dialogos.answerMessage(platform::answer::OK);
+    operador(QString(), QString(), false);
+    EXPECT_EQ(iniciar(texto(QStringLiteral("OPERADOR"), QStringLiteral("mala"))), 0);
+    EXPECT_EQ(dialogos.shown().size(), 2u);
+}
+
+TEST_F(InicioSesion, AMissingDatabaseEndsTheProgramAfterTheConnectionQuestion) {
+    dialogos.answerMessage(platform::answer::No);
+    const QString texto = QStringLiteral("@Server=sqlite;@DbName=") +
+                          carpeta.file(QStringLiteral("no_existe.db")) +
+                          QStringLiteral(";@Usuario=ADMIN;@Password=admin;");
+    EXPECT_EQ(iniciar(texto), 1);
+    EXPECT_EQ(dialogos.last().title, QStringLiteral(" Error de Conexion a Base de Datos"));
+}
+
+TEST_F(InicioSesion, WithoutServerTheParametersAreAsked) {
+    // No server in the launch text: data access asks for the connection through the dialog.
+    dialogos.answerModal([&](QDialog& ventana) {
+        auto& acceso = dynamic_cast<acceso::frmAcceso&>(ventana);
+        acceso.TxtServidor->setText(QStringLiteral("sqlite"));
+        acceso.TxtDbName->setText(demo.mainFile);
+        acceso.TxtUserId->setText(QStringLiteral("ADMIN"));
+        acceso.TxtUserPassword->setText(QStringLiteral("admin"));
+        acceso.Conectar();
+        return acceso.result();
+    });
+    EXPECT_EQ(iniciar(QStringLiteral("@Usuario=ADMIN;")), std::nullopt);
+    EXPECT_EQ(gDB().gDBName, demo.mainFile);
+    EXPECT_EQ(DatosSesion().UsuarioLogeado, QStringLiteral("ADMIN"));
+}
