@@ -1,0 +1,30 @@
+#pragma once
+
+#include "../provider.h"
+
+#include "platform/value.h"
+
+#include <QString>
+
+struct sqlite3_stmt;
+
+namespace ado::sqlite {
+
+QString columnText(sqlite3_stmt* statement, int index);
+
+// The value of a result column as the kind its ADO type holds (a declared int reads as a 32-bit
+// integer, bit as a boolean, money as currency, datetime text as a date ...); a value whose
+// storage does not fit its declared type is read as it is stored.
+platform::Value readValue(sqlite3_stmt* statement, int index, int adoType);
+
+// Binds a parameter; dates are stored as "yyyy-MM-dd HH:mm:ss[.zzz]".
+void bindValue(sqlite3_stmt* statement, int index, const platform::Value& value);
+
+// Name, ADO type and size from the declared type, and where the column comes from.
+detail::Column describeColumn(sqlite3_stmt* statement, int index);
+
+// An expression column has no declared type: its first value decides, as SQL Server types an
+// expression by its result.
+void settleType(detail::Column& column, sqlite3_stmt* statement, int index);
+
+} // namespace ado::sqlite
