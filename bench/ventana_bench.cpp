@@ -37,6 +37,11 @@ public:
     int showModal(QDialog&) override { return 0; }
 };
 
+// The free code in the middle of a table of that many rows.
+long gapOf(long rows) {
+    return (rows + 1) / 2;
+}
+
 QString createDatabase(const QTemporaryDir& folder, long rows) {
     const QString path = folder.filePath(QStringLiteral("brelkato%1.db").arg(rows));
     QFile file(path);
@@ -45,12 +50,16 @@ QString createDatabase(const QTemporaryDir& folder, long rows) {
     file.close();
     ado::Connection db;
     db.Open(QStringLiteral("Provider=SQLite;Data Source=") + path);
-    db.Execute(
-        QStringLiteral("CREATE TABLE BRELKATO (codigo char(4) NOT NULL PRIMARY KEY, descripcion varchar(50) "
-                       "NOT NULL)"));
-    db.Execute(QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < %1) "
-                              "INSERT INTO BRELKATO SELECT substr('    ' || k, -4), 'tipo ' || k FROM n")
-                   .arg(rows));
+    db.Execute(QStringLiteral("CREATE TABLE BRELKATO (codigo char(4) NOT NULL COLLATE NOCASE PRIMARY KEY, "
+                              "descripcion varchar(50) NULL COLLATE NOCASE)"));
+    db.Execute(QStringLiteral(
+        "CREATE INDEX BRELKATO_codigo_recortado ON BRELKATO (LTRIM(RTRIM(codigo)) COLLATE NOCASE)"));
+    // Codes 0 to `rows` but the gap the benchmark fills and empties again.
+    db.Execute(QStringLiteral(
+                   "WITH RECURSIVE n(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM n WHERE k < %1) "
+                   "INSERT INTO BRELKATO SELECT substr('    ' || k, -4), 'tipo ' || k FROM n WHERE k <> %2")
+                   .arg(rows)
+                   .arg(gapOf(rows)));
     return path;
 }
 
@@ -65,7 +74,8 @@ Databases& databases() {
     return instance;
 }
 
-void saveAndDelete(benchmark::State& state, const QString& path) {
+void saveAndDelete(benchmark::State& state, const QString& path, long rows) {
+    const QString gap = QString::number(gapOf(rows));
     auto& db = data::gDB();
     db.gCnn.closeQuietly();
     db.gEsAdmin = true;
@@ -77,25 +87,28 @@ void saveAndDelete(benchmark::State& state, const QString& path) {
     maintenance::FRMBrelkato ventana;
     ventana.Inicializa();
     for (auto _ : state) {
-        // A new code (the proposed one), saved...
+        // A new code saved...
+        ventana.txtFields[0]->setText(gap);
         ventana.CampoValida(0, ventana.txtFields[0]);
         ventana.txtFields[1]->setText(QStringLiteral("nuevo tipo"));
         ventana.click(QStringLiteral("GRABAR"));
         // ...then shown again and deleted: the table keeps its size.
-        ventana.txtFields[0]->setText(QString::number(ventana.txtFields[0]->text().toInt() - 1));
+        ventana.txtFields[0]->setText(gap);
         ventana.CampoValida(0, ventana.txtFields[0]);
         ventana.click(QStringLiteral("BORRAR"));
-        if (ventana.HayError)
+        if (ventana.HayError) {
             state.SkipWithError("the save or the delete failed");
+            break;
+        }
     }
     db.gCnn.closeQuietly();
 }
 
 void BM_SaveAndDeleteOn10Rows(benchmark::State& state) {
-    saveAndDelete(state, databases().small);
+    saveAndDelete(state, databases().small, 10);
 }
 void BM_SaveAndDeleteOn9999Rows(benchmark::State& state) {
-    saveAndDelete(state, databases().large);
+    saveAndDelete(state, databases().large, 9999);
 }
 
 BENCHMARK(BM_SaveAndDeleteOn10Rows)->Unit(benchmark::kMicrosecond)->MinTime(0.5);

@@ -13,6 +13,10 @@ CREATE TABLE BRELKATO (
     codigo      char(4)     NOT NULL COLLATE NOCASE PRIMARY KEY,
     descripcion varchar(50) NULL COLLATE NOCASE
 );
+-- The program looks codes up with blanks ignored (LTRIM(RTRIM(codigo)) = '5'): this index lets
+-- that lookup seek instead of reading the whole table, so finding, saving and deleting a code
+-- cost the same whatever the table's size.
+CREATE INDEX BRELKATO_codigo_recortado ON BRELKATO (LTRIM(RTRIM(codigo)) COLLATE NOCASE);
 
 -- Application users. Password holds the text enciphered by the common-services library.
 -- A name may have one row per system code (SISTEMA): the sign-in accepts rows of "qm731xa" and

@@ -74,16 +74,17 @@ void FRMBrelkato::setConsultaTabla(ConsultaTabla consulta) {
 FRMBrelkato::FRMBrelkato(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FRMBrelkato"));
     setWindowTitle(QStringLiteral("Tipos de Vehiculos"));
-    setFixedSize(px(6630), px(2040));
-
     UtilVex1 = new UtilVex(this);
     UtilVex1->setObjectName(QStringLiteral("UtilVex1"));
-    UtilVex1->setGeometry(px(-120), 0, px(6975), px(975));
+    // The bar keeps its place and size; buttons wider than the design's widen it and the window.
+    const int anchoBarra = std::max(px(6975), UtilVex1->sizeHint().width() + px(120));
+    UtilVex1->setGeometry(px(-120), 0, anchoBarra, px(975));
+    setFixedSize(std::max(px(6630), anchoBarra - px(120)), px(2040));
 
     FrmDatos = new QFrame(this);
     FrmDatos->setObjectName(QStringLiteral("FrmDatos"));
     FrmDatos->setFrameShape(QFrame::Box);
-    FrmDatos->setGeometry(px(15), px(960), px(6615), px(1050));
+    FrmDatos->setGeometry(px(15), px(960), width() - px(15), px(1050));
 
     lblLabels6 = new QLabel(QStringLiteral("Código:"), FrmDatos);
     lblLabels6->setObjectName(QStringLiteral("lblLabels6"));
