@@ -1,0 +1,307 @@
+#include "odbc_values.h"
+
+#include "ado/constants.h"
+#include "odbc_diagnostics.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+namespace ado::odbc {
+
+using detail::Column;
+using detail::Row;
+using platform::Value;
+
+namespace {
+
+QString columnText(SQLHSTMT statement, SQLUSMALLINT column, SQLUSMALLINT field) {
+    SQLWCHAR buffer[512] = {};
+    SQLSMALLINT length = 0;
+    if (!ok(SQLColAttributeW(statement, column, field, buffer, sizeof(buffer), &length, nullptr)))
+        return {};
+    return fromWide(buffer, std::min<qsizetype>(length / static_cast<SQLSMALLINT>(sizeof(SQLWCHAR)), 511));
+}
+
+} // namespace
+
+Column describe(SQLHSTMT statement, SQLUSMALLINT index) {
+    SQLWCHAR name[512] = {};
+    SQLSMALLINT nameLength = 0;
+    SQLSMALLINT sqlType = 0;
+    SQLULEN size = 0;
+    SQLSMALLINT digits = 0;
+    SQLSMALLINT nullable = 0;
+    if (!ok(SQLDescribeColW(statement, index, name, static_cast<SQLSMALLINT>(std::size(name)), &nameLength,
+                            &sqlType, &size, &digits, &nullable)))
+        fail(SQL_HANDLE_STMT, statement, "SQLDescribeCol");
+    Column column;
+    column.name = fromWide(name, std::min<qsizetype>(nameLength, 511));
+    const QString typeName = columnText(statement, index, SQL_DESC_TYPE_NAME).toLower();
+    column.baseTable = columnText(statement, index, SQL_DESC_BASE_TABLE_NAME);
+    column.baseColumn = columnText(statement, index, SQL_DESC_BASE_COLUMN_NAME);
+    const long length = static_cast<long>(std::min<SQLULEN>(size, 2147483647));
+    switch (sqlType) {
+    case SQL_CHAR:
+        column = {column.name, adChar, length, 0, 0, column.baseTable, column.baseColumn};
+        break;
+    case SQL_VARCHAR:
+        column = {column.name, adVarChar, length, 0, 0, column.baseTable, column.baseColumn};
+        break;
+    case SQL_LONGVARCHAR:
+        column = {column.name, adLongVarChar, length, 0, 0, column.baseTable, column.baseColumn};
+        break;
+    case SQL_WCHAR:
+        column = {column.name, adWChar, length, 0, 0, column.baseTable, column.baseColumn};
+        break;
+    case SQL_WVARCHAR:
+        column = {column.name, adVarWChar, length, 0, 0, column.baseTable, column.baseColumn};
+        break;
+    case SQL_WLONGVARCHAR:
+        column = {column.name, adLongVarWChar, length, 0, 0, column.baseTable, column.baseColumn};
+        break;
+    case SQL_INTEGER:
+        column = {column.name, adInteger, 4, 10, 0, column.baseTable, column.baseColumn};
+        break;
+    case SQL_SMALLINT:
+        column = {column.name, adSmallInt, 2, 5, 0, column.baseTable, column.baseColumn};
+        break;
+    case SQL_TINYINT:
+        column = {column.name, adUnsignedTinyInt, 1, 3, 0, column.baseTable, column.baseColumn};
+        break;
+    case SQL_BIGINT:
+        column = {column.name, adBigInt, 8, 19, 0, column.baseTable, column.baseColumn};
+        break;
+    case SQL_BIT:
+        column = {column.name, adBoolean, 2, 0, 0, column.baseTable, column.baseColumn};
+        break;
+    case SQL_DECIMAL:
+    case SQL_NUMERIC:
+        if (typeName.contains(QLatin1String("money")))
+            column = {column.name, adCurrency, 8, 19, 4, column.baseTable, column.baseColumn};
+        else
+            column = {column.name,      adNumeric,        19, static_cast<int>(size), digits,
+                      column.baseTable, column.baseColumn};
+        break;
+    case SQL_REAL:
+        column = {column.name, adSingle, 4, 7, 0, column.baseTable, column.baseColumn};
+        break;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+        if (typeName.contains(QLatin1String("money")))
+            column = {column.name, adCurrency, 8, 19, 4, column.baseTable, column.baseColumn};
+        else
+            column = {column.name, adDouble, 8, 15, 0, column.baseTable, column.baseColumn};
+        break;
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_DATETIME:
+        column = {column.name, adDBTimeStamp, 16, 23, digits, column.baseTable, column.baseColumn};
+        break;
+    case SQL_TYPE_DATE:
+        column = {column.name, adDBDate, 6, 10, 0, column.baseTable, column.baseColumn};
+        break;
+    case SQL_TYPE_TIME:
+        column = {column.name, adDBTime, 6, 8, 0, column.baseTable, column.baseColumn};
+        break;
+    case SQL_GUID:
+        column = {column.name, adGUID, 16, 0, 0, column.baseTable, column.baseColumn};
+        break;
+    case SQL_BINARY:
+        column = {column.name, adBinary, length, 0, 0, column.baseTable, column.baseColumn};
+        break;
+    case SQL_VARBINARY:
+        column = {column.name, adVarBinary, length, 0, 0, column.baseTable, column.baseColumn};
+        break;
+    case SQL_LONGVARBINARY:
+        column = {column.name, adLongVarBinary, length, 0, 0, column.baseTable, column.baseColumn};
+        break;
+    default:
+        column = {column.name, adVarWChar, length, 0, 0, column.baseTable, column.baseColumn};
+        break;
+    }
+    return column;
+}
+
+Value readValue(SQLHSTMT statement, SQLUSMALLINT index, int type) {
+    SQLLEN indicator = 0;
+    auto get = [&](SQLSMALLINT cType, void* buffer, SQLLEN size) {
+        const SQLRETURN rc = SQLGetData(statement, index, cType, buffer, size, &indicator);
+        if (!ok(rc))
+            fail(SQL_HANDLE_STMT, statement, "SQLGetData");
+        return indicator != SQL_NULL_DATA;
+    };
+    switch (type) {
+    case adInteger:
+    case adSmallInt:
+    case adUnsignedTinyInt:
+    case adBigInt: {
+        SQLBIGINT number = 0;
+        if (!get(SQL_C_SBIGINT, &number, sizeof(number)))
+            return Value::null();
+        if (type == adSmallInt || type == adUnsignedTinyInt)
+            return Value::fromInteger(static_cast<std::int16_t>(number));
+        if (number >= INT32_MIN && number <= INT32_MAX)
+            return Value::fromLong(static_cast<std::int32_t>(number));
+        return Value::fromDouble(static_cast<double>(number));
+    }
+    case adBoolean: {
+        unsigned char bit = 0;
+        if (!get(SQL_C_BIT, &bit, sizeof(bit)))
+            return Value::null();
+        return Value::fromBoolean(bit != 0);
+    }
+    case adDouble:
+    case adSingle: {
+        double number = 0;
+        if (!get(SQL_C_DOUBLE, &number, sizeof(number)))
+            return Value::null();
+        return Value::fromDouble(number);
+    }
+    case adNumeric:
+    case adCurrency: {
+        char text[64] = {};
+        if (!get(SQL_C_CHAR, text, sizeof(text)))
+            return Value::null();
+        bool parsed = false;
+        QString digits = QString::fromLatin1(text).trimmed();
+        digits.remove(u'$').remove(u',');
+        const double number = digits.toDouble(&parsed);
+        if (!parsed)
+            return Value(QString::fromLatin1(text));
+        return type == adCurrency ? Value::fromCurrency(platform::Currency::fromDouble(number))
+                                  : Value::fromDecimal(number);
+    }
+    case adDBTimeStamp:
+    case adDBDate:
+    case adDBTime: {
+        SQL_TIMESTAMP_STRUCT stamp{};
+        if (!get(SQL_C_TYPE_TIMESTAMP, &stamp, sizeof(stamp)))
+            return Value::null();
+        QDate date(stamp.year, stamp.month, stamp.day);
+        if (type == adDBTime)
+            date = QDate(1899, 12, 30);
+        return Value::fromDate(QDateTime(
+            date, QTime(stamp.hour, stamp.minute, stamp.second, static_cast<int>(stamp.fraction / 1000000))));
+    }
+    default: {
+        QString text;
+        SQLWCHAR buffer[2048];
+        for (;;) {
+            const SQLRETURN rc =
+                SQLGetData(statement, index, SQL_C_WCHAR, buffer, sizeof(buffer), &indicator);
+            if (rc == SQL_NO_DATA)
+                break;
+            if (!ok(rc))
+                fail(SQL_HANDLE_STMT, statement, "SQLGetData");
+            if (indicator == SQL_NULL_DATA)
+                return Value::null();
+            const qsizetype capacity = static_cast<qsizetype>(std::size(buffer)) - 1;
+            const qsizetype got = indicator == SQL_NO_TOTAL || indicator / 2 > capacity
+                                      ? capacity
+                                      : static_cast<qsizetype>(indicator / 2);
+            text += fromWide(buffer, got);
+            if (rc == SQL_SUCCESS)
+                break;
+        }
+        return Value(text);
+    }
+    }
+}
+
+std::vector<Column> describeAll(SQLHSTMT statement) {
+    SQLSMALLINT count = 0;
+    check(SQLNumResultCols(statement, &count), SQL_HANDLE_STMT, statement, "SQLNumResultCols");
+    std::vector<Column> columns;
+    for (SQLUSMALLINT i = 1; i <= static_cast<SQLUSMALLINT>(count); ++i)
+        columns.push_back(describe(statement, i));
+    return columns;
+}
+
+bool fetchRow(SQLHSTMT statement, const std::vector<Column>& columns, Row& row) {
+    const SQLRETURN rc = SQLFetch(statement);
+    if (rc == SQL_NO_DATA)
+        return false;
+    if (!ok(rc))
+        fail(SQL_HANDLE_STMT, statement, "SQLFetch");
+    row.clear();
+    row.reserve(columns.size());
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        row.push_back(readValue(statement, static_cast<SQLUSMALLINT>(i + 1), columns[i].type));
+    return true;
+}
+
+void bindAll(SQLHSTMT statement, const std::vector<Value>& values, BoundParameters& bound) {
+    const std::size_t n = values.size();
+    bound.texts.reserve(n);
+    bound.numbers.reserve(n);
+    bound.integers.reserve(n);
+    bound.doubles.reserve(n);
+    bound.bits.reserve(n);
+    bound.stamps.reserve(n);
+    bound.indicators.assign(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Value& value = values[i];
+        const auto position = static_cast<SQLUSMALLINT>(i + 1);
+        SQLLEN* indicator = &bound.indicators[i];
+        SQLRETURN rc = SQL_SUCCESS;
+        switch (value.kind()) {
+        case Value::Kind::Boolean:
+            bound.bits.push_back(value.toBoolean() ? 1 : 0);
+            rc = SQLBindParameter(statement, position, SQL_PARAM_INPUT, SQL_C_BIT, SQL_BIT, 1, 0,
+                                  &bound.bits.back(), 0, indicator);
+            break;
+        case Value::Kind::Integer:
+        case Value::Kind::Long:
+            bound.integers.push_back(value.toLong());
+            rc = SQLBindParameter(statement, position, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_INTEGER, 10, 0,
+                                  &bound.integers.back(), 0, indicator);
+            break;
+        case Value::Kind::Double:
+            bound.doubles.push_back(value.toDouble());
+            rc = SQLBindParameter(statement, position, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0,
+                                  &bound.doubles.back(), 0, indicator);
+            break;
+        case Value::Kind::Decimal:
+        case Value::Kind::Currency: {
+            bound.numbers.push_back(QByteArray::number(value.toDouble(), 'f', 4));
+            *indicator = bound.numbers.back().size();
+            rc = SQLBindParameter(statement, position, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_DECIMAL, 19, 4,
+                                  bound.numbers.back().data(), bound.numbers.back().size(), indicator);
+            break;
+        }
+        case Value::Kind::Date: {
+            const QDateTime date = value.toDate();
+            SQL_TIMESTAMP_STRUCT stamp{};
+            stamp.year = static_cast<SQLSMALLINT>(date.date().year());
+            stamp.month = static_cast<SQLUSMALLINT>(date.date().month());
+            stamp.day = static_cast<SQLUSMALLINT>(date.date().day());
+            stamp.hour = static_cast<SQLUSMALLINT>(date.time().hour());
+            stamp.minute = static_cast<SQLUSMALLINT>(date.time().minute());
+            stamp.second = static_cast<SQLUSMALLINT>(date.time().second());
+            stamp.fraction = static_cast<SQLUINTEGER>(date.time().msec()) * 1000000u;
+            bound.stamps.push_back(stamp);
+            rc = SQLBindParameter(statement, position, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP,
+                                  SQL_TYPE_TIMESTAMP, 23, 3, &bound.stamps.back(), 0, indicator);
+            break;
+        }
+        case Value::Kind::Empty:
+        case Value::Kind::Null:
+            *indicator = SQL_NULL_DATA;
+            bound.texts.push_back(QString());
+            rc = SQLBindParameter(statement, position, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, 1, 0,
+                                  nullptr, 0, indicator);
+            break;
+        case Value::Kind::Text:
+            bound.texts.push_back(value.toText());
+            *indicator = bound.texts.back().size() * 2;
+            rc = SQLBindParameter(statement, position, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
+                                  std::max<SQLULEN>(1, static_cast<SQLULEN>(bound.texts.back().size())), 0,
+                                  const_cast<ushort*>(bound.texts.back().utf16()), *indicator, indicator);
+            break;
+        }
+        if (!ok(rc))
+            fail(SQL_HANDLE_STMT, statement, "SQLBindParameter");
+    }
+}
+
+} // namespace ado::odbc
