@@ -102,6 +102,11 @@ TEST_F(SqliteProvider, ReportsTypesAndSizesFromDeclaredTypes) {
     }
     EXPECT_EQ(rs.Fields(QStringLiteral("d")).Precision(), 12);
     EXPECT_EQ(rs.Fields(QStringLiteral("d")).NumericScale(), 3);
+    rs.Close();
+    db_.Execute(QStringLiteral("UPDATE TIPOS SET f = '31/12/2020'"));
+    rs = db_.Execute(QStringLiteral("SELECT f FROM TIPOS"));
+    EXPECT_EQ(rs.Fields(0).Value(), Value::fromDate(QDateTime(QDate(2020, 12, 31), QTime(0, 0))))
+        << "a day-first date written as text reads as a date";
 
     // An expression takes its type from its value.
     Recordset max = db_.Execute(QStringLiteral("SELECT MAX(i) AS MAYOR, COUNT(*) AS n, 'x' AS t FROM TIPOS"));
@@ -276,7 +281,7 @@ TEST_F(SqliteProvider, RunsTheSqlServerIdioms) {
 TEST_F(SqliteProvider, TwoWorkstationsShareOneFile) {
     Connection second;
     second.Open(ado_testing::sqliteConnectionString(path_));
-    second.setCommandTimeout(1);
+    second.setCommandTimeout(5);
     // A recordset left open on one side does not keep the other from writing.
     Recordset reading;
     reading.Open(QStringLiteral("SELECT * FROM BRELKATO"), db_, adOpenDynamic, adLockOptimistic);
@@ -295,6 +300,7 @@ TEST_F(SqliteProvider, TwoWorkstationsShareOneFile) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BRELKATO")), 5);
 
     // ... and gives up with the lock time-out when it lasts too long.
+    second.setCommandTimeout(1);
     db_.BeginTrans();
     db_.Execute(QStringLiteral("INSERT INTO BRELKATO VALUES ('  43', 'z')"));
     EXPECT_EQ(

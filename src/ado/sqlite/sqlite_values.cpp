@@ -20,7 +20,9 @@ namespace {
 std::optional<QDateTime> parseStoredDate(const QString& text) {
     static const char* const formats[] = {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss",
                                           "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss",
-                                          "yyyy-MM-dd HH:mm",        "yyyy-MM-dd"};
+                                          "yyyy-MM-dd HH:mm", "yyyy-MM-dd",
+                                          // Day first, as statements that write regional dates leave them.
+                                          "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy"};
     for (const char* format : formats) {
         const QDateTime parsed = QDateTime::fromString(text, QString::fromLatin1(format));
         if (parsed.isValid())
