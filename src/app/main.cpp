@@ -6,6 +6,10 @@
 #include "platform/qt_operator_dialogs.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QTimer>
+
+#include <cstdio>
 
 int main(int argc, char** argv) {
     QApplication aplicacion(argc, argv);
@@ -19,6 +23,15 @@ int main(int argc, char** argv) {
     maintenance::FRMBrelkato ventana;
     ventana.Cargar();
     ventana.show();
+    // For timing the start-up: the moment the window is ready is written out (nanoseconds of the
+    // system clock) and the window closes itself.
+    if (qEnvironmentVariableIsSet("BRELKATO_CERRAR_AL_ESTAR_LISTA"))
+        QTimer::singleShot(0, &ventana, [&ventana] {
+            std::printf("LISTA %lld\n",
+                        static_cast<long long>(QDateTime::currentMSecsSinceEpoch()) * 1000000);
+            std::fflush(stdout);
+            ventana.close();
+        });
     const int estado = QApplication::exec();
     data::setDialogoConexion(nullptr);
     platform::setDialogs(nullptr);
