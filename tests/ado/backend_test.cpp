@@ -20,7 +20,7 @@ std::string backendName(Backend backend) {
     return backend == Backend::SQLite ? "SQLite" : "PostgreSQL";
 }
 
-class Backends : public ::testing::TestWithParam<Backend> {
+class adoBackends : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
         if (GetParam() == Backend::PostgreSQL) {
@@ -93,7 +93,7 @@ protected:
     Connection db_;
 };
 
-TEST_P(Backends, OpenCloseAndState) {
+TEST_P(adoBackends, OpenCloseAndState) {
     EXPECT_EQ(db_.State(), adStateOpen);
     EXPECT_EQ(errorNumber([&] { db_.Open(connectionString_); }), errors::ObjectOpen);
     db_.Close();
@@ -108,7 +108,7 @@ TEST_P(Backends, OpenCloseAndState) {
     EXPECT_EQ(count(), 3);
 }
 
-TEST_P(Backends, ExecuteCountsAffectedRowsAndReturnsRows) {
+TEST_P(adoBackends, ExecuteCountsAffectedRowsAndReturnsRows) {
     EXPECT_EQ(execute(QStringLiteral("UPDATE %1 SET cantidad = cantidad + 1 WHERE cantidad > 3").arg(table_)),
               2);
     EXPECT_EQ(execute(QStringLiteral("DELETE FROM %1 WHERE codigo = 'none'").arg(table_)), 0);
@@ -119,7 +119,7 @@ TEST_P(Backends, ExecuteCountsAffectedRowsAndReturnsRows) {
     EXPECT_EQ(rs.Fields(QStringLiteral("cantidad")).Value().toLong(), 5);
 }
 
-TEST_P(Backends, NavigatesForwardAndBackward) {
+TEST_P(adoBackends, NavigatesForwardAndBackward) {
     Recordset rs;
     rs.Open(select(QStringLiteral("ORDER BY codigo")), db_, adOpenStatic, adLockReadOnly);
     EXPECT_FALSE(rs.BOF());
@@ -154,7 +154,7 @@ TEST_P(Backends, NavigatesForwardAndBackward) {
     rs.closeQuietly();
 }
 
-TEST_P(Backends, EmptyResultIsAtBothEnds) {
+TEST_P(adoBackends, EmptyResultIsAtBothEnds) {
     Recordset rs;
     rs.Open(select(QStringLiteral("WHERE codigo = 'none'")), db_);
     EXPECT_TRUE(rs.BOF());
@@ -166,7 +166,7 @@ TEST_P(Backends, EmptyResultIsAtBothEnds) {
     EXPECT_EQ(errorNumber([&] { rs.Open(select(), db_); }), errors::ObjectOpen);
 }
 
-TEST_P(Backends, FieldsByPositionAndByNameIgnoringCase) {
+TEST_P(adoBackends, FieldsByPositionAndByNameIgnoringCase) {
     Recordset rs;
     rs.Open(select(QStringLiteral("WHERE codigo = '   1'")), db_);
     EXPECT_EQ(rs.Fields().Count(), 4);
@@ -189,7 +189,7 @@ TEST_P(Backends, FieldsByPositionAndByNameIgnoringCase) {
     EXPECT_TRUE(rs.Fields(QStringLiteral("descripcion")).Value().isNull());
 }
 
-TEST_P(Backends, ReadOnlyRecordsetRefusesWrites) {
+TEST_P(adoBackends, ReadOnlyRecordsetRefusesWrites) {
     Recordset rs;
     rs.Open(select(), db_, adOpenForwardOnly, adLockReadOnly);
     EXPECT_EQ(errorNumber([&] { rs.Fields(QStringLiteral("descripcion")) = Value(u"x"); }),
@@ -198,7 +198,7 @@ TEST_P(Backends, ReadOnlyRecordsetRefusesWrites) {
     EXPECT_EQ(errorNumber([&] { rs.Delete(); }), errors::NotUpdatable);
 }
 
-TEST_P(Backends, AddNewAndUpdateInsertARow) {
+TEST_P(adoBackends, AddNewAndUpdateInsertARow) {
     Recordset rs;
     rs.Open(select(), db_, adOpenDynamic, adLockOptimistic);
     rs.AddNew();
@@ -219,7 +219,7 @@ TEST_P(Backends, AddNewAndUpdateInsertARow) {
         1);
 }
 
-TEST_P(Backends, FieldWritesAndUpdateChangeTheCurrentRow) {
+TEST_P(adoBackends, FieldWritesAndUpdateChangeTheCurrentRow) {
     Recordset rs;
     rs.Open(select(QStringLiteral("WHERE codigo = '   2'")), db_, adOpenDynamic, adLockOptimistic);
     rs.Fields(QStringLiteral("descripcion")) = Value(u"Camion grande");
@@ -234,7 +234,7 @@ TEST_P(Backends, FieldWritesAndUpdateChangeTheCurrentRow) {
     EXPECT_EQ(count(), 3);
 }
 
-TEST_P(Backends, CancelUpdateDropsThePendingEdit) {
+TEST_P(adoBackends, CancelUpdateDropsThePendingEdit) {
     Recordset rs;
     rs.Open(select(QStringLiteral("ORDER BY codigo")), db_, adOpenDynamic, adLockOptimistic);
     rs.Fields(QStringLiteral("descripcion")) = Value(u"cambiado");
@@ -249,7 +249,7 @@ TEST_P(Backends, CancelUpdateDropsThePendingEdit) {
     EXPECT_EQ(count(QStringLiteral("descripcion = 'cambiado' OR codigo = '  99'")), 0);
 }
 
-TEST_P(Backends, DeleteRemovesTheCurrentRow) {
+TEST_P(adoBackends, DeleteRemovesTheCurrentRow) {
     Recordset rs;
     rs.Open(select(QStringLiteral("ORDER BY codigo")), db_, adOpenDynamic, adLockOptimistic);
     rs.MoveNext();
@@ -264,7 +264,7 @@ TEST_P(Backends, DeleteRemovesTheCurrentRow) {
     EXPECT_EQ(count(QStringLiteral("codigo = '   2'")), 0);
 }
 
-TEST_P(Backends, UpdateOfARowChangedOrDeletedByAnotherConnectionFails) {
+TEST_P(adoBackends, UpdateOfARowChangedOrDeletedByAnotherConnectionFails) {
     Connection other;
     other.Open(connectionString_);
     Recordset rs;
@@ -286,7 +286,7 @@ TEST_P(Backends, UpdateOfARowChangedOrDeletedByAnotherConnectionFails) {
     EXPECT_EQ(count(), 1);
 }
 
-TEST_P(Backends, FailedStatementsLeaveTheirRecordsInErrors) {
+TEST_P(adoBackends, FailedStatementsLeaveTheirRecordsInErrors) {
     Recordset open;
     open.Open(select(QStringLiteral("ORDER BY codigo")), db_, adOpenStatic);
     // Duplicate key.
@@ -326,7 +326,7 @@ TEST_P(Backends, FailedStatementsLeaveTheirRecordsInErrors) {
     EXPECT_EQ(errorNumber([&] { (void)db_.Errors()[0]; }), errors::ItemNotFound);
 }
 
-TEST_P(Backends, RecordsetUpdateFailureReachesErrors) {
+TEST_P(adoBackends, RecordsetUpdateFailureReachesErrors) {
     Recordset rs;
     rs.Open(select(), db_, adOpenDynamic, adLockOptimistic);
     rs.AddNew();
@@ -338,7 +338,7 @@ TEST_P(Backends, RecordsetUpdateFailureReachesErrors) {
     rs.Close();
 }
 
-TEST_P(Backends, TransactionsCommitAndRollBack) {
+TEST_P(adoBackends, TransactionsCommitAndRollBack) {
     EXPECT_EQ(db_.BeginTrans(), 1);
     execute(QStringLiteral("INSERT INTO %1 (codigo) VALUES ('  10')").arg(table_));
     db_.RollbackTrans();
@@ -350,7 +350,7 @@ TEST_P(Backends, TransactionsCommitAndRollBack) {
     EXPECT_NE(errorNumber([&] { db_.CommitTrans(); }), 0) << "no transaction to commit";
 }
 
-TEST_P(Backends, ClosingWithAnOpenTransactionRollsItBack) {
+TEST_P(adoBackends, ClosingWithAnOpenTransactionRollsItBack) {
     db_.BeginTrans();
     execute(QStringLiteral("INSERT INTO %1 (codigo) VALUES ('  12')").arg(table_));
     db_.Close();
@@ -365,7 +365,7 @@ TEST_P(Backends, ClosingWithAnOpenTransactionRollsItBack) {
     EXPECT_EQ(count(QStringLiteral("codigo = '  13'")), 0);
 }
 
-TEST_P(Backends, OpenSchemaListsTablesAndColumns) {
+TEST_P(adoBackends, OpenSchemaListsTablesAndColumns) {
     Recordset tables = db_.OpenSchema(adSchemaTables);
     bool found = false;
     while (!tables.EOF_()) {
@@ -400,7 +400,7 @@ TEST_P(Backends, OpenSchemaListsTablesAndColumns) {
     EXPECT_EQ(oneColumn.Fields(QStringLiteral("DATA_TYPE")).Value().toLong(), adInteger);
 }
 
-TEST_P(Backends, RecordsetOnATableName) {
+TEST_P(adoBackends, RecordsetOnATableName) {
     Recordset rs;
     rs.Open(table_, db_, adOpenDynamic, adLockOptimistic, adCmdTable);
     rs.AddNew();
@@ -410,7 +410,7 @@ TEST_P(Backends, RecordsetOnATableName) {
     EXPECT_EQ(count(QStringLiteral("codigo = '  20'")), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ado, Backends, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
+INSTANTIATE_TEST_SUITE_P(Ado, adoBackends, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
                          [](const auto& info) { return backendName(info.param); });
 
 } // namespace

@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(ConnectionString, ReadsAttributesIgnoringCaseAndBlanksAroundKeys) {
+TEST(adoConnectionString, ReadsAttributesIgnoringCaseAndBlanksAroundKeys) {
     const auto parsed = ado::detail::ConnectionString::parse(
         QStringLiteral("PROVIDER=SQLOLEDB;Server=S1;Database =D; UId=U;Pwd={a;b};"));
     EXPECT_EQ(parsed.value(QStringLiteral("provider")), QStringLiteral("SQLOLEDB"));
@@ -28,9 +28,9 @@ void PrintTo(const OdbcCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class OdbcConnectionString : public ::testing::TestWithParam<OdbcCase> {};
+class adoOdbcConnectionString : public ::testing::TestWithParam<OdbcCase> {};
 
-TEST_P(OdbcConnectionString, TurnsAdoStringsIntoOdbcOnes) {
+TEST_P(adoOdbcConnectionString, TurnsAdoStringsIntoOdbcOnes) {
     const OdbcCase& c = GetParam();
     EXPECT_EQ(ado::odbc::toOdbcConnectionString(QString::fromUtf8(c.ado), QString::fromUtf8(c.user),
                                                 QString::fromUtf8(c.password), QStringLiteral("FreeTDS"),
@@ -56,7 +56,7 @@ const OdbcCase odbcCases[] = {
     {"RawDsnWithOpenUser", "DSN=dv", "U", "P", "DSN=dv;UID=U;PWD=P;"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, OdbcConnectionString, ::testing::ValuesIn(odbcCases),
+INSTANTIATE_TEST_SUITE_P(Cases, adoOdbcConnectionString, ::testing::ValuesIn(odbcCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct SourceCase {
@@ -69,9 +69,9 @@ void PrintTo(const SourceCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class SourceTable : public ::testing::TestWithParam<SourceCase> {};
+class adoSourceTable : public ::testing::TestWithParam<SourceCase> {};
 
-TEST_P(SourceTable, FindsTheOneTableAStatementReads) {
+TEST_P(adoSourceTable, FindsTheOneTableAStatementReads) {
     const SourceCase& c = GetParam();
     EXPECT_EQ(ado::detail::sourceTable(QString::fromUtf8(c.statement)), QString::fromUtf8(c.table));
 }
@@ -90,7 +90,7 @@ const SourceCase sourceCases[] = {
     {"NotASelect", "UPDATE A SET x = 1", ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, SourceTable, ::testing::ValuesIn(sourceCases),
+INSTANTIATE_TEST_SUITE_P(Cases, adoSourceTable, ::testing::ValuesIn(sourceCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

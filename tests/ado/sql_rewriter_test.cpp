@@ -14,9 +14,9 @@ void PrintTo(const RewriteCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class SqlRewriter : public ::testing::TestWithParam<RewriteCase> {};
+class adoSqlRewriter : public ::testing::TestWithParam<RewriteCase> {};
 
-TEST_P(SqlRewriter, RewritesSqlServerIdioms) {
+TEST_P(adoSqlRewriter, RewritesSqlServerIdioms) {
     const RewriteCase& c = GetParam();
     EXPECT_EQ(ado::sqlite::rewriteSql(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected));
 }
@@ -84,7 +84,7 @@ const RewriteCase cases[] = {
     {"AlterTableAddNumberKept", "ALTER TABLE T ADD n int NOT NULL", "ALTER TABLE T ADD n int NOT NULL"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, SqlRewriter, ::testing::ValuesIn(cases),
+INSTANTIATE_TEST_SUITE_P(Cases, adoSqlRewriter, ::testing::ValuesIn(cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

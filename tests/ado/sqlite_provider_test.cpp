@@ -17,7 +17,7 @@ using platform::Value;
 
 namespace {
 
-class SqliteProvider : public ::testing::Test {
+class adoSqliteProvider : public ::testing::Test {
 protected:
     void SetUp() override {
         path_ = ado_testing::emptyDatabase(folder_);
@@ -39,7 +39,7 @@ protected:
     Connection db_;
 };
 
-TEST_F(SqliteProvider, OpensExistingFilesOnlyAndUnderJetNames) {
+TEST_F(adoSqliteProvider, OpensExistingFilesOnlyAndUnderJetNames) {
     const QString missing = folder_.file(QStringLiteral("missing.db"));
     Connection other;
     EXPECT_EQ(errorNumber([&] { other.Open(ado_testing::sqliteConnectionString(missing)); }),
@@ -68,7 +68,7 @@ TEST_F(SqliteProvider, OpensExistingFilesOnlyAndUnderJetNames) {
     EXPECT_EQ(text.State(), adStateClosed);
 }
 
-TEST_F(SqliteProvider, ReportsTypesAndSizesFromDeclaredTypes) {
+TEST_F(adoSqliteProvider, ReportsTypesAndSizesFromDeclaredTypes) {
     db_.Execute(
         QStringLiteral("CREATE TABLE TIPOS (c char(4), v varchar(50), n nvarchar(30), i int, s smallint, "
                        "b bit, m money, d decimal(12,3), f datetime, x float)"));
@@ -115,7 +115,7 @@ TEST_F(SqliteProvider, ReportsTypesAndSizesFromDeclaredTypes) {
     EXPECT_EQ(max.Fields(QStringLiteral("t")).Type(), adVarChar);
 }
 
-TEST_F(SqliteProvider, MapsFailuresToSqlServerNativeNumbers) {
+TEST_F(adoSqliteProvider, MapsFailuresToSqlServerNativeNumbers) {
     db_.Execute(QStringLiteral("CREATE TABLE HIJO (id int PRIMARY KEY, codigo char(4) NOT NULL REFERENCES "
                                "BRELKATO(codigo))"));
     struct Case {
@@ -160,7 +160,7 @@ TEST_F(SqliteProvider, MapsFailuresToSqlServerNativeNumbers) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BRELKATO WHERE LEN(descripcion) <= 9")), 2);
 }
 
-TEST_F(SqliteProvider, SizeChecksFollowTablesCreatedLaterAndRecordsetUpdates) {
+TEST_F(adoSqliteProvider, SizeChecksFollowTablesCreatedLaterAndRecordsetUpdates) {
     db_.Execute(QStringLiteral("CREATE TABLE NUEVA (k int PRIMARY KEY, t varchar(3))"));
     EXPECT_EQ(errorNumber([&] { db_.Execute(QStringLiteral("INSERT INTO NUEVA VALUES (1, 'abcd')")); }),
               errors::DataOverflow);
@@ -181,7 +181,7 @@ TEST_F(SqliteProvider, SizeChecksFollowTablesCreatedLaterAndRecordsetUpdates) {
               errors::DataOverflow);
 }
 
-TEST_F(SqliteProvider, BatchWithTransactionRolledBackLeavesNothing) {
+TEST_F(adoSqliteProvider, BatchWithTransactionRolledBackLeavesNothing) {
     // As the script transactions send it: statements separated by carriage returns only.
     db_.Execute(
         QStringLiteral("BEGIN TRANSACTION \r\r\rINSERT INTO BRELKATO VALUES ('   5', 'uno')\rINSERT INTO "
@@ -214,7 +214,7 @@ TEST_F(SqliteProvider, BatchWithTransactionRolledBackLeavesNothing) {
     EXPECT_EQ(db_.Errors()[0].NativeError, 3902);
 }
 
-TEST_F(SqliteProvider, PassesOverSqlServerSessionOptions) {
+TEST_F(adoSqliteProvider, PassesOverSqlServerSessionOptions) {
     long affected = 0;
     db_.Execute(
         QStringLiteral("SET NOCOUNT ON\r\nSET DATEFORMAT dmy\r\nSET TRANSACTION ISOLATION LEVEL READ "
@@ -224,7 +224,7 @@ TEST_F(SqliteProvider, PassesOverSqlServerSessionOptions) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BRELKATO WHERE codigo = '  50'")), 1);
 }
 
-TEST_F(SqliteProvider, NestedTransactionsCountAsSqlServerDoes) {
+TEST_F(adoSqliteProvider, NestedTransactionsCountAsSqlServerDoes) {
     db_.Execute(QStringLiteral("BEGIN TRAN"));
     db_.BeginTrans();
     db_.Execute(QStringLiteral("INSERT INTO BRELKATO VALUES ('  30', 'x')"));
@@ -233,7 +233,7 @@ TEST_F(SqliteProvider, NestedTransactionsCountAsSqlServerDoes) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BRELKATO")), 2);
 }
 
-TEST_F(SqliteProvider, TextComparesWithoutRegardToLetterCase) {
+TEST_F(adoSqliteProvider, TextComparesWithoutRegardToLetterCase) {
     db_.Execute(QStringLiteral(
         "CREATE TABLE TA_USUARIOS (Nombre varchar(50) NOT NULL PRIMARY KEY, Administrador int)"));
     db_.Execute(QStringLiteral("INSERT INTO TA_USUARIOS VALUES ('ADMIN', 1)"));
@@ -251,7 +251,7 @@ TEST_F(SqliteProvider, TextComparesWithoutRegardToLetterCase) {
         count(QStringLiteral("SELECT CHARINDEX('MIÓ', descripcion) FROM BRELKATO WHERE codigo = '   2'")), 3);
 }
 
-TEST_F(SqliteProvider, RunsTheSqlServerIdioms) {
+TEST_F(adoSqliteProvider, RunsTheSqlServerIdioms) {
     for (int i = 3; i <= 10; ++i)
         db_.Execute(
             QStringLiteral("INSERT INTO dbo.BRELKATO (codigo, descripcion) VALUES ('%1', 'tipo %2  ')")
@@ -278,7 +278,7 @@ TEST_F(SqliteProvider, RunsTheSqlServerIdioms) {
     EXPECT_EQ(max.Fields(QStringLiteral("mayor")).Value(), Value(u"  10"));
 }
 
-TEST_F(SqliteProvider, TwoWorkstationsShareOneFile) {
+TEST_F(adoSqliteProvider, TwoWorkstationsShareOneFile) {
     Connection second;
     second.Open(ado_testing::sqliteConnectionString(path_));
     second.setCommandTimeout(5);
@@ -312,7 +312,7 @@ TEST_F(SqliteProvider, TwoWorkstationsShareOneFile) {
     db_.RollbackTrans();
 }
 
-TEST_F(SqliteProvider, WholeTableRecordsetReadsRowsAsAskedFor) {
+TEST_F(adoSqliteProvider, WholeTableRecordsetReadsRowsAsAskedFor) {
     db_.Execute(QStringLiteral("CREATE TABLE MUCHAS (k int PRIMARY KEY, t varchar(10))"));
     db_.Execute(
         QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 5000) "
@@ -341,7 +341,7 @@ TEST_F(SqliteProvider, WholeTableRecordsetReadsRowsAsAskedFor) {
     EXPECT_EQ(counted.Fields(0).Value().toLong(), 1);
 }
 
-TEST_F(SqliteProvider, SchemaRestrictedByTheDatabaseNameFindsTheFilesTables) {
+TEST_F(adoSqliteProvider, SchemaRestrictedByTheDatabaseNameFindsTheFilesTables) {
     // Data access restricts columns by its database name; one file is one database.
     Recordset columns =
         db_.OpenSchema(adSchemaColumns, {Value(u"DV_MAIN"), Value(), Value(u"brelkato"), Value()});
@@ -355,7 +355,7 @@ TEST_F(SqliteProvider, SchemaRestrictedByTheDatabaseNameFindsTheFilesTables) {
     EXPECT_TRUE(tables.EOF_());
 }
 
-TEST_F(SqliteProvider, DefaultDatabaseAndPropertiesAreKept) {
+TEST_F(adoSqliteProvider, DefaultDatabaseAndPropertiesAreKept) {
     db_.setCommandTimeout(90);
     EXPECT_EQ(db_.CommandTimeout(), 90);
     db_.setCursorLocation(adUseClient);
