@@ -269,6 +269,11 @@ bool FRMBrelkato::eventFilter(QObject* watched, QEvent* event) {
         if (descargada_)
             return true;
         TeclaCampo(index, codigo);
+        // Escape and the function keys are the toolbar's: the field does not pass them on to
+        // the window, which would analyse them a second time.
+        if (codigo == platform::keycode::Escape ||
+            (codigo >= platform::keycode::F1 && codigo < platform::keycode::F1 + 24))
+            return true;
         // Key press: every character but Escape goes through the library's filter.
         if (tecla->text().size() == 1 && codigo != platform::keycode::Escape) {
             int caracter = tecla->text().at(0).unicode();

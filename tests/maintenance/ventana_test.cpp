@@ -3,6 +3,7 @@
 #include "data/global_state.h"
 #include "maintenance/frm_brelkato.h"
 #include "maintenance/utilvex.h"
+#include "services/auditoria.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 
@@ -213,7 +214,8 @@ TEST_F(Ventana, ADuplicateKeyIsExplainedAndNothingChanges) {
     escribir(descripcion(), QStringLiteral("Camion"));
     dialogos.answerMessage(platform::answer::OK);
     ventana->click(QStringLiteral("GRABAR"));
-    EXPECT_EQ(dialogos.shown().size(), 1u) << "one explanation";
+    ASSERT_EQ(dialogos.shown().size(), 1u) << "one explanation";
+    EXPECT_EQ(dialogos.last().title, QStringLiteral("Clave Duplicada"));
     EXPECT_TRUE(ventana->HayError);
     EXPECT_EQ(descripcionDe("  40"), QStringLiteral("<ninguna>"));
     EXPECT_EQ(codigo()->text(), QStringLiteral("40")) << "the window keeps what was typed";
@@ -267,10 +269,32 @@ TEST_F(Ventana, WithoutAQueryEngineTheQuerySaysSo) {
     FRMBrelkato::setConsultaTabla({});
 }
 
+TEST_F(Ventana, EscapeCancelsAnEdit) {
+    escribir(codigo(), QStringLiteral("10"));
+    enter(codigo());
+    ASSERT_TRUE(barra().CancelarEnabled());
+    QTest::keyClick(descripcion(), Qt::Key_Escape);
+    EXPECT_TRUE(ventana->isVisible());
+    EXPECT_FALSE(ventana->ModoModifica);
+    EXPECT_EQ(codigo()->text(), QStringLiteral("11"));
+}
+
 TEST_F(Ventana, EscapeClosesTheWindowWhenNothingIsBeingEdited) {
+    services::RegistrarIngreso(QString());
+    ASSERT_GT(services::IdSesion(), 0);
     QTest::keyClick(codigo(), Qt::Key_Escape);
     EXPECT_FALSE(ventana->isVisible());
     EXPECT_EQ(gDB().gCnn.State(), ado::adStateClosed);
+    ejecutar(ruta,
+             "CREATE TABLE cerrado AS SELECT COUNT(*) AS n FROM Control_Acceso WHERE EGRESO IS NOT NULL");
+    sqlite3* base = nullptr;
+    sqlite3_open(ruta.toUtf8().constData(), &base);
+    sqlite3_stmt* consulta = nullptr;
+    sqlite3_prepare_v2(base, "SELECT n FROM cerrado", -1, &consulta, nullptr);
+    ASSERT_EQ(sqlite3_step(consulta), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(consulta, 0), 1) << "the close writes this run's exit time";
+    sqlite3_finalize(consulta);
+    sqlite3_close(base);
 }
 
 TEST(AsignarCampo, WritesEachTypeOfColumn) {

@@ -6,11 +6,14 @@
 #include "data/global_state.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "services/menu_exes.h"
 #include "startup/inicio_sesion.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -49,6 +52,57 @@ TEST(ClavesInicio, ServerNames) {
     EXPECT_EQ(NormalizarServidor(QStringLiteral("tcp/SRV01:1433")), QStringLiteral("SRV01"));
     EXPECT_EQ(NormalizarServidor(QStringLiteral("SRV01\\QUIRVEX")), QStringLiteral("SRV01\\QUIRVEX"));
     EXPECT_EQ(NormalizarServidor(QStringLiteral("SRV01:1500")), QStringLiteral("SRV01"));
+}
+
+TEST(ClavesInicio, EdgeCasesOfTheLaunchText) {
+    struct Caso {
+        const char* texto;
+        const char* server;
+        const char* usuario;
+        std::optional<QString> logeado;
+        std::optional<QString> password;
+        std::optional<QString> caja;
+        const char* adicional;
+    } casos[] = {
+        {"", "", "", std::nullopt, std::nullopt, std::nullopt, ""},
+        {"@Server=S;@Usuario=ANA;@UsuarioLogeado= ;", "S", "ANA", QStringLiteral(""), std::nullopt,
+         std::nullopt, ""},
+        {"@Server=S;@UsuarioLogeado=ANA;", "S", "Logeado", QStringLiteral("ANA"), std::nullopt, std::nullopt,
+         ""},
+        {"@Password=;", "", "", std::nullopt, QStringLiteral(""), std::nullopt, ""},
+        {"@Caja=;", "", "", std::nullopt, std::nullopt, QStringLiteral(""), ""},
+        {"@Server=#ORA1;@DbName=D;", "#ORA1", "", std::nullopt, std::nullopt, std::nullopt, ""},
+        {"@Caja=2;@ParametroAdicional=extra", "", "", std::nullopt, std::nullopt, QStringLiteral("2"),
+         "extra"},
+    };
+    for (const auto& c : casos) {
+        const auto p = LeerParametrosInicio(QString::fromUtf8(c.texto));
+        EXPECT_EQ(p.Server, QString::fromUtf8(c.server)) << c.texto;
+        EXPECT_EQ(p.Usuario, QString::fromUtf8(c.usuario)) << c.texto;
+        EXPECT_EQ(p.UsuarioLogeado, c.logeado) << c.texto;
+        EXPECT_EQ(p.Password, c.password) << c.texto;
+        EXPECT_EQ(p.Caja, c.caja) << c.texto;
+        EXPECT_EQ(p.ParametroAdicional, QString::fromUtf8(c.adicional)) << c.texto;
+    }
+}
+
+TEST(ClavesInicio, TheLineForOtherProgramsReadsBack) {
+    data::gDB().gServidor = QStringLiteral("SRV01");
+    data::gDB().gDBName = QStringLiteral("EMPRESA");
+    DatosSesion().UsuarioLogeado = QStringLiteral("ANA");
+    DatosSesion().ClaveUsuario = QStringLiteral("secreta");
+    DatosSesion().Caja = QStringLiteral("3");
+    const QString linea = services::LineaParametrosMenu(QStringLiteral("otro"));
+    const auto p = LeerParametrosInicio(linea);
+    EXPECT_EQ(p.Server, QStringLiteral("SRV01")) << linea.toStdString();
+    EXPECT_EQ(p.DbName, QStringLiteral("EMPRESA"));
+    EXPECT_EQ(p.UsuarioLogeado, QStringLiteral("ANA"));
+    EXPECT_EQ(p.Password, QStringLiteral("secreta"));
+    EXPECT_EQ(p.Caja, QStringLiteral("3"));
+    EXPECT_EQ(p.ParametroAdicional, QStringLiteral("otro"));
+    data::gDB().gServidor.clear();
+    data::gDB().gDBName.clear();
+    DatosSesion() = {};
 }
 
 TEST(ClavesInicio, ReadInTheirOrderWithTheirDefaults) {
@@ -144,6 +198,31 @@ TEST_F(InicioSesion, SignsInFromTheLaunchText) {
     EXPECT_TRUE(platform::fileExists(carpeta.file(QStringLiteral("consultas.dvn"))))
         << "the default query masks";
     EXPECT_TRUE(dialogos.shown().empty());
+}
+
+TEST_F(InicioSesion, MissingStatisticsAndAnExistingMaskFile) {
+    QFile::remove(demo.statisticsFile);
+    platform::writeTextLines(carpeta.file(QStringLiteral("CONSULTAS.DVN")), {QStringLiteral("propia")});
+    EXPECT_EQ(iniciar(texto(QStringLiteral("ADMIN"), QStringLiteral("admin"))), std::nullopt);
+    EXPECT_EQ(DatosSesion().TiempoEspera, 90);
+    EXPECT_EQ(platform::readTextLines(carpeta.file(QStringLiteral("consultas.dvn"))),
+              QStringList{QStringLiteral("propia")})
+        << "an existing mask file is neither read nor changed";
+}
+
+TEST_F(InicioSesion, AMaskFileThatCannotBeWrittenEndsTheProgramSilently) {
+    // A folder where the file should be: the default masks cannot be written there.
+    QDir(carpeta.path()).mkdir(QStringLiteral("consultas.dvn"));
+    EXPECT_EQ(iniciar(texto(QStringLiteral("ADMIN"), QStringLiteral("admin"))), 1);
+    EXPECT_TRUE(dialogos.shown().empty());
+}
+
+TEST_F(InicioSesion, TheDatabaseNamedUserSignsInWithAnyPassword) {
+    const QString texto = QStringLiteral("@Server=sqlite;@DbName=") + demo.mainFile +
+                          QStringLiteral(";@Usuario=") + demo.mainFile.toLower() +
+                          QStringLiteral(";@Password=cualquiera;");
+    EXPECT_EQ(iniciar(texto), std::nullopt);
+    EXPECT_EQ(DatosSesion().UsuarioLogeado, demo.mainFile.toLower());
 }
 
 TEST_F(InicioSesion, PasswordEqualToTheDatabaseIsTakenFromTheUserTable) {
