@@ -179,6 +179,10 @@ TEST_F(adoSqliteProvider, SizeChecksFollowTablesCreatedLaterAndRecordsetUpdates)
     other.Open(ado_testing::sqliteConnectionString(path_));
     EXPECT_EQ(errorNumber([&] { other.Execute(QStringLiteral("UPDATE NUEVA SET t = 'long text'")); }),
               errors::DataOverflow);
+    // A table another workstation creates is checked here too.
+    other.Execute(QStringLiteral("CREATE TABLE OTRA (k int PRIMARY KEY, t char(2))"));
+    EXPECT_EQ(errorNumber([&] { db_.Execute(QStringLiteral("INSERT INTO OTRA VALUES (1, 'abc')")); }),
+              errors::DataOverflow);
 }
 
 TEST_F(adoSqliteProvider, BatchWithTransactionRolledBackLeavesNothing) {

@@ -84,6 +84,7 @@ public:
     }
 
     detail::ExecuteResult execute(const QString& sql) override {
+        followSchemaChanges();
         const QByteArray text = rewriteSql(sql).toUtf8();
         const char* p = text.constData();
         const char* const end = p + text.size();
@@ -146,6 +147,7 @@ public:
     }
 
     long executeWithParameters(const QString& sql, const std::vector<Value>& parameters) override {
+        followSchemaChanges();
         const QByteArray text = rewriteSql(sql).toUtf8();
         const char* tail = nullptr;
         Statement statement = prepare(text.constData(), text.constData() + text.size(), &tail);
@@ -419,7 +421,23 @@ private:
     // created on this connection only: the file itself is not changed, every statement and every
     // recordset update goes through them, and they are rebuilt after a statement changed the
     // schema.
+    // The schema's version number changes with every table created or altered, by this
+    // connection or by another workstation: the size checks are rebuilt when it moved.
+    long schemaVersion() {
+        Statement statement = prepareText("PRAGMA main.schema_version");
+        const int rc = sqlite3_step(statement.get());
+        if (rc != SQLITE_ROW)
+            throw failureOf(db(), rc);
+        return static_cast<long>(sqlite3_column_int64(statement.get(), 0));
+    }
+
+    void followSchemaChanges() {
+        if (schemaVersion() != checkedSchemaVersion_)
+            installSizeChecks();
+    }
+
     void installSizeChecks() {
+        checkedSchemaVersion_ = schemaVersion();
         Statement old =
             prepareText("SELECT name FROM sqlite_temp_master WHERE type = 'trigger' AND name LIKE "
                         "'brelkato_size_%'");
@@ -477,6 +495,7 @@ private:
 
     Database database_;
     long transactionCount_ = 0;
+    long checkedSchemaVersion_ = -1;
 };
 
 } // namespace
