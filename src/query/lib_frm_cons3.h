@@ -1,0 +1,151 @@
+#pragma once
+
+#include "modelo_consulta.h"
+
+#include "ado/recordset.h"
+#include "commonlib/utilidades.h"
+#include "platform/value.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTreeView;
+class QWidget;
+
+namespace query {
+
+// The list query window "Consulta...": one column per field of the statement, a search box above
+// each column, the rows of the statement in a list (a model over a vector of rows). The engine
+// sets the public members, loads it, shows it modally and reads the results back.
+class Lib_FrmCons3 : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit Lib_FrmCons3(QWidget* parent = nullptr);
+    ~Lib_FrmCons3() override;
+
+    // Controls.
+    QLabel* Label1;
+    QPushButton* CmdNuevo;
+    QWidget* picFields;
+    QList<QComboBox*> CmbSearch;
+    QTreeView* ListView1;
+    QFrame* Frame1;
+    QPushButton* CmdTodos;
+    QPushButton* CmdAceptar;
+    QPushButton* CmdCancelar;
+    QPushButton* CmdNueva;
+
+    // Public members, set before the window is shown and read after it closes.
+    platform::Value StkNivel1;
+    platform::Value StkNivel2;
+    platform::Value StkNivel3;
+    platform::Value StkNivel4;
+    QString MuestraStock;
+    QString sql;
+    QString CampoDevuelto;
+    QStringList* CmpsDevueltos = nullptr; // the caller's list, or null
+    bool CheckBoxes = false;
+    QString gConnString;
+    platform::Value ValorDevuelto;
+    QString FiltroInicial;
+    QString CampoBusqueda;
+    bool OrdenarPorLwv = false;
+    QStringList Valores;
+    QStringList Cantidades;
+    bool UsaCantidades = false;
+    QString ValoresDefault;
+    bool CfgUsaConsultaLIKE = false;
+    bool GrabarCfg = false;
+    bool UsarUDBC = false;
+
+    // Loading: runs the statement and fills columns and rows. The first show loads too.
+    void Cargar();
+    bool cargada() const { return cargada_; }
+    // Unloading: stores the column widths (when GrabarCfg) and removes every row.
+    void Descargar();
+
+    void Encolumnar();
+    void Leer(std::int32_t Cdesde = 0, std::int32_t Cuantas = 0);
+    void CalcularAncho();
+    // 1-based index of the first row whose cell (row text for Clave below 1) starts with
+    // QueValor, letter case ignored; the row is selected and scrolled into view. 0 when none.
+    std::int32_t Busqueda(std::int32_t Clave, const QString& QueValor);
+    // 1-based position of the first column whose trimmed header is Columna, 0 when none.
+    std::int16_t IndiceColumna(const QString& Columna) const;
+    void LeerAnchosColumnas();
+    void GrabaAnchosColumnas();
+
+    // The operator's side.
+    void NuevaCondicion(int k);
+    void Aceptar();
+    void Cancelar();
+    void Marcar();
+    void NuevaBusqueda();
+    void Nuevo();
+    void ColumnClick(int columna);
+    void InformarFaltante();
+
+    // Picker rows (one column): text and check mark.
+    void AgregarFila(const QString& texto, bool marcada);
+    // Sets one column with this header in place of every column.
+    void UnaColumna(const QString& encabezado);
+    // A width in twips as pixels of this window's screen, and back.
+    int aPixeles(double twips) const;
+    double aTwips(int pixeles) const;
+
+    // Read-only views for the engine and tests.
+    ModeloConsulta& modelo() { return modelo_; }
+    QString TablaConsulta() const { return TablaConsulta_; }
+    QString SqlActual() const { return SqlActual_; }
+    QString SqlOriginal() const { return SqlOriginal_; }
+    std::int32_t FilasLeidas() const { return FilasLeidas_; }
+    std::int16_t IndiceBusqueda() const { return IndiceBusqueda_; }
+    bool EsArticulos() const { return EsArticulos_; }
+    // The selected row (0-based) or -1.
+    int filaSeleccionada() const;
+    // The text of a row at a 1-based column position (1: the row's own text).
+    QString celdaEnPosicion(int fila, int posicion) const;
+    // The path of the widths file "CONSULTASLEN.DVN" in the application folder.
+    static QString ArchivoAnchos();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    QComboBox* crearCaja(int indice);
+    void alinearBusqueda();
+    void teclaEnLista(QKeyEvent& event);
+    void cambiarCantidad(int fila, double delta);
+    void pedirCantidad(int fila);
+    QColor colorDe(const platform::Value& nivel) const;
+    void ajustarColumna(int columna, int pixeles);
+
+    ModeloConsulta modelo_;
+    commonlib::Utilidades util_;
+    ado::Recordset rsConsulta;
+    bool cargada_ = false;
+    bool EsArticulos_ = false;
+    std::int16_t IndiceBusqueda_ = 0;
+    QString SqlActual_;
+    QString SqlOriginal_;
+    QString OrdenFinal_;
+    QString TablaConsulta_;
+    std::int32_t FilasLeidas_ = 0;
+    bool ordenada_ = false;
+    Qt::SortOrder orden_ = Qt::AscendingOrder;
+};
+
+} // namespace query

@@ -1,0 +1,377 @@
+// The list window "Consulta..." on real rows: loading, incremental search, accept and cancel,
+// check boxes, F5 conditions, quantities, the shortage report, sorting, focus colours and the
+// remembered column widths.
+#include "base_consulta.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+
+using query::Lib_ClsCons3;
+using query::Lib_FrmCons3;
+
+namespace {
+
+const QString kBrelkato =
+    QStringLiteral("SELECT TOP 1000 descripcion,codigo FROM BRELKATO  ORDER BY descripcion");
+const QString kArticulos =
+    QStringLiteral("SELECT IDARTICULO, DESCRIPCION, Cantidad AS [**Cantidad**], PUNTOPEDIDO, Stock "
+                   "FROM VT_MA_ARTICULOS ORDER BY IDARTICULO");
+
+class VentanaConsulta : public query_testing::BaseConsulta {
+protected:
+    static QStringList columna(Lib_FrmCons3& w, int c) {
+        QStringList textos;
+        for (int f = 0; f < w.modelo().filas(); ++f)
+            textos.append(w.modelo().celda(f, c));
+        return textos;
+    }
+    static QStringList marcadas(Lib_FrmCons3& w) {
+        QStringList textos;
+        for (int f = 0; f < w.modelo().filas(); ++f)
+            if (w.modelo().fila(f).marcada)
+                textos.append(w.modelo().celda(f, 0));
+        return textos;
+    }
+    static void escribir(Lib_FrmCons3& w, int caja, const QString& texto) {
+        QTest::keyClicks(w.CmbSearch[caja]->lineEdit(), texto);
+    }
+    static QString seleccionada(Lib_FrmCons3& w) {
+        const int f = w.filaSeleccionada();
+        return f < 0 ? QStringLiteral("<ninguna>") : w.modelo().celda(f, 0);
+    }
+    static void mostrar(Lib_FrmCons3& w) {
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    }
+    // A window loaded directly with a statement, as the engine would prepare it.
+    std::unique_ptr<Lib_FrmCons3> cargar(const QString& sql,
+                                         std::function<void(Lib_FrmCons3&)> ajustes = {}) {
+        auto w = std::make_unique<Lib_FrmCons3>();
+        w->sql = sql;
+        w->OrdenarPorLwv = !sql.contains(QStringLiteral("ORDER BY"), Qt::CaseInsensitive);
+        if (ajustes)
+            ajustes(*w);
+        w->Cargar();
+        return w;
+    }
+};
+
+TEST_F(VentanaConsulta, TypingSelectsAndEnterReturnsTheColumnAndTheFurtherOnes) {
+    Lib_ClsCons3 motor;
+    motor.CampoDevuelto = QStringLiteral("codigo");
+    QStringList columnas{QStringLiteral("descripcion")};
+    alMostrar([&](Lib_FrmCons3& w) {
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Consulta..."));
+        EXPECT_EQ(w.sql, kBrelkato + u' ');
+        EXPECT_EQ(w.TablaConsulta(), QStringLiteral("BRELKATO"));
+        EXPECT_EQ(w.modelo().encabezados(),
+                  (QStringList{QStringLiteral("descripcion"), QStringLiteral("codigo")}));
+        EXPECT_EQ(columna(w, 0), (QStringList{"Acoplado", "Auto", "Camion", "Camioneta", "Moto"}));
+        EXPECT_EQ(w.CmbSearch.size(), 2);
+        EXPECT_EQ(w.CmbSearch[1]->property("Tag").toString(), QStringLiteral("codigo"));
+        EXPECT_TRUE(w.ListView1->font().bold());
+        EXPECT_EQ(w.ListView1->font().pointSize(), 10);
+        escribir(w, 0, QStringLiteral("camione"));
+        EXPECT_EQ(seleccionada(w), QStringLiteral("Camioneta"));
+        w.CmbSearch[0]->setEditText(QStringLiteral("CAM"));
+        EXPECT_EQ(seleccionada(w), QStringLiteral("Camion")) << "the first row in list order wins";
+        EXPECT_EQ(w.modelo().filas(), 5) << "rows are never hidden";
+        w.CmbSearch[0]->setEditText(QStringLiteral("xyz"));
+        EXPECT_EQ(seleccionada(w), QStringLiteral("Camion")) << "no match leaves the selection";
+        QTest::keyClick(w.ListView1, Qt::Key_Return);
+        EXPECT_FALSE(w.isVisible());
+        return w.result();
+    });
+    motor.ConsultaSearch(QStringLiteral("BRELKATO"), &columnas);
+    EXPECT_EQ(motor.ValorDevuelto.toText(), QStringLiteral("  10"));
+    EXPECT_EQ(motor.Valores, QStringList{QStringLiteral("Camion")});
+    EXPECT_TRUE(columnas.isEmpty()) << "the caller's list comes back emptied";
+    EXPECT_TRUE(motor.CampoDevuelto.isEmpty());
+    EXPECT_EQ(dialogos.pending(), 0u);
+}
+
+TEST_F(VentanaConsulta, NumericColumnSearchButtonAndDoubleClick) {
+    Lib_ClsCons3 motor;
+    motor.CampoDevuelto = QStringLiteral("codigo");
+    alMostrar([&](Lib_FrmCons3& w) {
+        escribir(w, 1, QStringLiteral("1"));
+        EXPECT_EQ(seleccionada(w), QStringLiteral("Acoplado")) << "code 12 is the first starting with 1";
+        escribir(w, 1, QStringLiteral("0"));
+        EXPECT_EQ(seleccionada(w), QStringLiteral("Camion"));
+        QTest::mouseClick(w.CmdAceptar, Qt::LeftButton);
+        return w.result();
+    });
+    motor.ConsultaSearch(QStringLiteral("BRELKATO"));
+    EXPECT_EQ(motor.ValorDevuelto.toText(), QStringLiteral("  10"));
+
+    motor.CampoDevuelto = QStringLiteral("codigo");
+    alMostrar([&](Lib_FrmCons3& w) {
+        mostrar(w);
+        const QRect fila = w.ListView1->visualRect(w.modelo().index(1, 0));
+        QTest::mousePress(w.ListView1->viewport(), Qt::LeftButton, {}, fila.center());
+        QTest::mouseRelease(w.ListView1->viewport(), Qt::LeftButton, {}, fila.center());
+        QTest::mouseDClick(w.ListView1->viewport(), Qt::LeftButton, {}, fila.center());
+        return w.result();
+    });
+    motor.ConsultaSearch(QStringLiteral("BRELKATO"));
+    EXPECT_EQ(motor.ValorDevuelto.toText(), QStringLiteral("   1"));
+}
+
+TEST_F(VentanaConsulta, CancelAndAcceptWithoutASelectedRow) {
+    Lib_ClsCons3 motor;
+    motor.ValorDevuelto = platform::Value(QStringLiteral("anterior"));
+    motor.CampoDevuelto = QStringLiteral("codigo");
+    QStringList columnas{QStringLiteral("descripcion")};
+    alMostrar([&](Lib_FrmCons3& w) {
+        QTest::mouseClick(w.CmdAceptar, Qt::LeftButton);
+        EXPECT_EQ(w.result(), QDialog::Rejected) << "nothing selected: the window stays";
+        escribir(w, 0, QStringLiteral("moto"));
+        QTest::mouseClick(w.CmdCancelar, Qt::LeftButton);
+        return w.result();
+    });
+    motor.ConsultaSearch(QStringLiteral("BRELKATO"), &columnas);
+    EXPECT_EQ(motor.ValorDevuelto.toText(), QString());
+    EXPECT_TRUE(motor.Valores.isEmpty());
+    EXPECT_TRUE(columnas.isEmpty());
+}
+
+TEST_F(VentanaConsulta, CheckedRowsAreCollectedInListOrder) {
+    Lib_ClsCons3 motor;
+    motor.Checks = true;
+    motor.CampoDevuelto = QStringLiteral("codigo");
+    alMostrar([&](Lib_FrmCons3& w) {
+        EXPECT_TRUE(marcadas(w).isEmpty()) << "the engine clears the marks the default values set";
+        QTest::mouseClick(w.CmdTodos, Qt::LeftButton);
+        EXPECT_EQ(marcadas(w).size(), 5);
+        escribir(w, 0, QStringLiteral("auto"));
+        w.ListView1->setFocus();
+        QTest::keyClick(w.ListView1, Qt::Key_Space);
+        EXPECT_EQ(marcadas(w), (QStringList{"Acoplado", "Camion", "Camioneta", "Moto"}));
+        QTest::mouseClick(w.CmdAceptar, Qt::LeftButton);
+        return w.result();
+    });
+    motor.ConsultaSearch(QStringLiteral("BRELKATO"), nullptr, {}, nullptr, nullptr, {}, false,
+                         QStringLiteral("1,10"));
+    EXPECT_EQ(motor.Valores, (QStringList{"  12", "  10", "   2", "  20"}));
+    EXPECT_EQ(motor.ValorDevuelto.toText(), QString());
+    EXPECT_FALSE(motor.Checks) << "a one-shot setting";
+}
+
+TEST_F(VentanaConsulta, DefaultValuesCheckRowsAndTheWideningMarkerChecksNone) {
+    auto w = cargar(kBrelkato, [](Lib_FrmCons3& v) {
+        v.CheckBoxes = true;
+        v.CampoDevuelto = QStringLiteral("codigo");
+        v.ValoresDefault = QStringLiteral("1,10");
+    });
+    EXPECT_EQ(marcadas(*w), (QStringList{"Auto", "Camion"}));
+    const int normal = w->ListView1->header()->sectionSize(1);
+
+    auto ancha = cargar(kBrelkato, [](Lib_FrmCons3& v) {
+        v.CheckBoxes = true;
+        v.CampoDevuelto = QStringLiteral("codigo");
+        v.ValoresDefault = QStringLiteral("@10");
+    });
+    EXPECT_TRUE(marcadas(*ancha).isEmpty());
+    const QFontMetrics medida(ancha->font());
+    EXPECT_EQ(normal, medida.horizontalAdvance(QStringLiteral("XXXX")));
+    EXPECT_EQ(ancha->ListView1->header()->sectionSize(1), medida.horizontalAdvance(QString(14, u'X')));
+}
+
+TEST_F(VentanaConsulta, F5AddsConditionsThatAccumulate) {
+    auto w = cargar(kBrelkato, [](Lib_FrmCons3& v) { v.CfgUsaConsultaLIKE = true; });
+    escribir(*w, 0, QStringLiteral("ca mi"));
+    QTest::keyClick(w->CmbSearch[0]->lineEdit(), Qt::Key_F5);
+    const QString primera = QStringLiteral("SELECT TOP 1000 descripcion,codigo FROM BRELKATO   where "
+                                           "descripcion like '%ca%mi%' ORDER BY descripcion ");
+    EXPECT_EQ(w->SqlActual(), primera + u' ');
+    EXPECT_EQ(columna(*w, 0), (QStringList{"Camion", "Camioneta"}));
+    EXPECT_TRUE(w->CmbSearch[0]->currentText().isEmpty());
+
+    escribir(*w, 1, QStringLiteral("1"));
+    QTest::keyClick(w->CmbSearch[1]->lineEdit(), Qt::Key_F5);
+    EXPECT_EQ(w->sql,
+              QStringLiteral("SELECT TOP 1000 descripcion,codigo FROM BRELKATO   where descripcion like "
+                             "'%ca%mi%'  and codigo like '%1%' ORDER BY descripcion   "));
+    EXPECT_EQ(columna(*w, 0), QStringList{"Camion"});
+
+    QTest::mouseClick(w->CmdNueva, Qt::LeftButton);
+    EXPECT_EQ(w->SqlOriginal(), kBrelkato + u' ');
+    EXPECT_TRUE(w->sql.startsWith(w->SqlOriginal())) << "the first statement again";
+    EXPECT_EQ(w->modelo().filas(), 5);
+}
+
+TEST_F(VentanaConsulta, F5WithoutContainsSearchIsAStartsWithSearch) {
+    auto w = cargar(kBrelkato);
+    QLineEdit* caja = w->CmbSearch[0]->lineEdit();
+    escribir(*w, 0, QStringLiteral("c*n"));
+    QTest::keyClick(caja, Qt::Key_F5);
+    EXPECT_TRUE(w->sql.contains(QStringLiteral("  where descripcion like 'c%n%' ORDER BY descripcion")))
+        << w->sql.toStdString();
+    EXPECT_EQ(columna(*w, 0), (QStringList{"Camion", "Camioneta"}));
+
+    // An apostrophe typed in the box is doubled, so it cannot end the text early.
+    ejecutar(QStringLiteral("INSERT INTO BRELKATO VALUES ('  30', 'O''Brien');"));
+    escribir(*w, 0, QStringLiteral("o'b"));
+    QTest::keyClick(caja, Qt::Key_F5);
+    EXPECT_TRUE(w->sql.contains(QStringLiteral("and descripcion like 'o''b%' ORDER BY")))
+        << w->sql.toStdString();
+    EXPECT_EQ(columna(*w, 0), QStringList{}) << "both conditions hold for no row";
+    QTest::mouseClick(w->CmdNueva, Qt::LeftButton);
+    escribir(*w, 0, QStringLiteral("o'b"));
+    QTest::keyClick(caja, Qt::Key_F5);
+    EXPECT_EQ(columna(*w, 0), QStringList{"O'Brien"});
+    EXPECT_TRUE(dialogos.shown().empty());
+}
+
+TEST_F(VentanaConsulta, QuantitiesWithInsertShiftInsertAndDelete) {
+    auto w = cargar(kArticulos, [](Lib_FrmCons3& v) {
+        v.UsaCantidades = true;
+        v.CheckBoxes = true;
+    });
+    ASSERT_EQ(w->IndiceColumna(QStringLiteral(" **cantidad** ")), 3);
+    w->ListView1->setFocus();
+    escribir(*w, 0, QStringLiteral("A2"));
+    QTest::keyClick(w->ListView1, Qt::Key_Delete);
+    EXPECT_EQ(w->modelo().celda(1, 2), QStringLiteral("0.00"));
+    EXPECT_FALSE(w->modelo().fila(1).marcada);
+    QTest::keyClick(w->ListView1, Qt::Key_Insert);
+    EXPECT_EQ(w->modelo().celda(1, 2), QStringLiteral("1,0"));
+    EXPECT_TRUE(w->modelo().fila(1).marcada);
+    QTest::keyClick(w->ListView1, Qt::Key_Insert);
+    EXPECT_EQ(w->modelo().celda(1, 2), QStringLiteral("2,0"));
+
+    dialogos.answerInput(QStringLiteral("2,5"));
+    QTest::keyClick(w->ListView1, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(dialogos.last().text, QStringLiteral("Ingrese la Cantidad del Articulo..."));
+    EXPECT_EQ(dialogos.last().title, QStringLiteral("Carga de Datos"));
+    EXPECT_EQ(w->modelo().celda(1, 2), QStringLiteral("2,50"));
+    dialogos.answerInput(std::nullopt);
+    QTest::keyClick(w->ListView1, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(w->modelo().celda(1, 2), QStringLiteral("0,00"));
+    EXPECT_TRUE(w->modelo().fila(1).marcada);
+}
+
+TEST_F(VentanaConsulta, F12ReportsAShortageOfTheSelectedArticle) {
+    auto w = cargar(kArticulos);
+    escribir(*w, 0, QStringLiteral("a3"));
+    dialogos.answerMessage(platform::answer::No);
+    QTest::keyClick(w->ListView1, Qt::Key_F12);
+    EXPECT_EQ(dialogos.last().text,
+              QStringLiteral("Desea informar el articulo A3 Correa\r\ncomo un faltante de stock?"));
+    EXPECT_EQ(dialogos.last().title, QStringLiteral("Atención!"));
+    EXPECT_EQ(dialogos.last().icon, platform::Icon::Question);
+    EXPECT_EQ(dialogos.last().buttons, platform::Buttons::YesNo);
+    EXPECT_TRUE(filas(QStringLiteral("SELECT * FROM V_MV_FALTANTES")).empty());
+
+    dialogos.answerMessage(platform::answer::Yes);
+    QTest::keyClick(w->CmbSearch[0]->lineEdit(), Qt::Key_F12);
+    const auto faltantes =
+        filas(QStringLiteral("SELECT IdArticulo, Descripcion, Usuario, FechaHora FROM V_MV_FALTANTES"));
+    ASSERT_EQ(faltantes.size(), 1u);
+    EXPECT_EQ(faltantes[0][0], QString(23, u' ') + QStringLiteral("A3"));
+    EXPECT_EQ(faltantes[0][1], QStringLiteral("Correa"));
+    EXPECT_EQ(faltantes[0][2], QStringLiteral("OPERADOR"));
+    EXPECT_FALSE(faltantes[0][3].isEmpty());
+
+    auto otra = cargar(kBrelkato);
+    escribir(*otra, 0, QStringLiteral("auto"));
+    QTest::keyClick(otra->ListView1, Qt::Key_F12);
+    EXPECT_EQ(dialogos.shown().size(), 2u) << "only article lists report shortages";
+}
+
+TEST_F(VentanaConsulta, StockColoursOfArticleRows) {
+    configurar(QStringLiteral("Stk_Nivel1"), QStringLiteral("255"));
+    configurar(QStringLiteral("Stk_Nivel2"), QStringLiteral("65280"));
+    configurar(QStringLiteral("Stk_Nivel3"), QStringLiteral("16711680"));
+    configurar(QStringLiteral("MostrarStockenConsultas"), QStringLiteral("SI"));
+    Lib_ClsCons3 motor;
+    alMostrar([&](Lib_FrmCons3& w) {
+        auto color = [&](int fila) { return w.modelo().data(w.modelo().index(fila, 1), Qt::ForegroundRole); };
+        EXPECT_EQ(color(0).value<QColor>(), QColor(255, 0, 0));
+        EXPECT_EQ(color(1).value<QColor>(), QColor(0, 255, 0));
+        EXPECT_EQ(color(2).value<QColor>(), QColor(0, 0, 255));
+        EXPECT_FALSE(color(3).isValid()) << "a level without a key is not coloured";
+        EXPECT_TRUE(w.modelo().fila(0).negrita);
+        return 0;
+    });
+    motor.ConsultaSearch(kArticulos);
+}
+
+TEST_F(VentanaConsulta, SortingFlipsAndAStatementOrderIsKept) {
+    auto w = cargar(QStringLiteral("SELECT descripcion, codigo FROM BRELKATO"));
+    EXPECT_EQ(columna(*w, 0), (QStringList{"Acoplado", "Auto", "Camion", "Camioneta", "Moto"}));
+    mostrar(*w);
+    QHeaderView* encabezado = w->ListView1->header();
+    const QPoint segunda(encabezado->sectionViewportPosition(1) + 5, encabezado->height() / 2);
+    QTest::mouseClick(encabezado->viewport(), Qt::LeftButton, {}, segunda);
+    EXPECT_EQ(columna(*w, 1), (QStringList{"  20", "  12", "  10", "   2", "   1"}));
+    QTest::mouseClick(encabezado->viewport(), Qt::LeftButton, {}, segunda);
+    EXPECT_EQ(columna(*w, 1), (QStringList{"   1", "   2", "  10", "  12", "  20"}));
+
+    auto ordenada = cargar(QStringLiteral("SELECT descripcion, codigo FROM BRELKATO ORDER BY codigo DESC"));
+    EXPECT_EQ(columna(*ordenada, 0), (QStringList{"Moto", "Acoplado", "Camion", "Camioneta", "Auto"}));
+}
+
+TEST_F(VentanaConsulta, FocusColoursAndTypingInTheList) {
+    auto w = cargar(kBrelkato);
+    mostrar(*w);
+    w->CmbSearch[1]->lineEdit()->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(w->IndiceBusqueda(), 1);
+    EXPECT_EQ(w->CmbSearch[1]->lineEdit()->palette().color(QPalette::Base), QColor(0, 255, 255));
+    QTest::keyClick(w->CmbSearch[1]->lineEdit(), Qt::Key_Down);
+    EXPECT_TRUE(w->ListView1->hasFocus());
+    EXPECT_EQ(w->CmbSearch[1]->lineEdit()->palette().color(QPalette::Base), QColor(255, 255, 255));
+    QTest::keyClicks(w->ListView1, QStringLiteral("2"));
+    EXPECT_EQ(w->CmbSearch[1]->currentText(), QStringLiteral("2"));
+    EXPECT_EQ(seleccionada(*w), QStringLiteral("Camioneta"));
+    EXPECT_TRUE(w->CmbSearch[1]->lineEdit()->hasFocus());
+}
+
+TEST_F(VentanaConsulta, RememberedWidthsAreReadAndRewrittenOneLinePerTable) {
+    const QString archivo = carpeta.file(QStringLiteral("CONSULTASLEN.DVN"));
+    platform::writeTextLines(archivo, {QStringLiteral("\"OTRA\",\"100|200|\""),
+                                       QStringLiteral("\"BRELKATO\",\"1440|\""),
+                                       QStringLiteral("\"V_TA_RUBROS\",\"300|\"")});
+    auto w = cargar(kBrelkato);
+    EXPECT_EQ(w->ListView1->header()->sectionSize(0), w->aPixeles(1440));
+    EXPECT_EQ(w->ListView1->header()->sectionSize(1),
+              QFontMetrics(w->font()).horizontalAdvance(QStringLiteral("XXXX")))
+        << "a missing width leaves the computed one";
+
+    w->ListView1->header()->resizeSection(1, w->aPixeles(720));
+    w->GrabarCfg = true;
+    w->Descargar();
+    const QStringList lineas = platform::readTextLines(archivo);
+    ASSERT_EQ(lineas.size(), 3);
+    EXPECT_EQ(lineas[0], QStringLiteral("\"OTRA\",\"100|200|\""));
+    EXPECT_EQ(lineas[1], QStringLiteral("\"V_TA_RUBROS\",\"300|\""));
+    const QStringList campos = platform::splitCommaFields(lineas[2]);
+    ASSERT_EQ(campos.size(), 2);
+    EXPECT_EQ(campos[0], QStringLiteral("BRELKATO"));
+    const QStringList anchos = campos[1].split(u'|');
+    ASSERT_EQ(anchos.size(), 3);
+    EXPECT_NEAR(anchos[0].toDouble(), 1440, 1440.0 / w->logicalDpiX());
+    EXPECT_NEAR(anchos[1].toDouble(), 720, 1440.0 / w->logicalDpiX());
+    EXPECT_TRUE(anchos[2].isEmpty());
+    EXPECT_FALSE(QFile::exists(carpeta.file(QStringLiteral("CONSULTASLEN.AUX"))));
+
+    w->Cargar();
+    w->Descargar();
+    EXPECT_EQ(platform::readTextLines(archivo).size(), 3) << "still one line for the table";
+}
+
+TEST_F(VentanaConsulta, WidthsFileIsCreatedWhenMissing) {
+    auto w = cargar(kBrelkato, [](Lib_FrmCons3& v) { v.GrabarCfg = true; });
+    w->Descargar();
+    const QStringList lineas = platform::readTextLines(carpeta.file(QStringLiteral("CONSULTASLEN.DVN")));
+    ASSERT_EQ(lineas.size(), 1);
+    EXPECT_TRUE(lineas[0].startsWith(QStringLiteral("\"BRELKATO\",\"")));
+}
+
+} // namespace
