@@ -4,6 +4,7 @@
 #include "data/db_dll.h"
 #include "maintenance/frm_brelkato.h"
 #include "platform/qt_operator_dialogs.h"
+#include "query/lib_cls_cons3.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -19,6 +20,9 @@ int main(int argc, char** argv) {
     platform::setDialogs(&dialogos);
     acceso::DialogoConexionAcceso dialogoConexion;
     data::setDialogoConexion(&dialogoConexion);
+
+    // Consultar picks rows through the query engine and its list window.
+    maintenance::FRMBrelkato::setConsultaTabla(&query::ConsultarTabla);
 
     maintenance::FRMBrelkato ventana;
     ventana.Cargar();
