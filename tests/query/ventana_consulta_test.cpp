@@ -375,3 +375,69 @@ TEST_F(VentanaConsulta, WidthsFileIsCreatedWhenMissing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(VentanaConsulta, TheKeyIsTypedIntoTheFirstSearchBox) {
+    Lib_ClsCons3 motor;
+    motor.CampoDevuelto = QStringLiteral("codigo");
+    alMostrar([&](Lib_FrmCons3& w) {
+        EXPECT_EQ(w.CmbSearch[0]->currentText(), QStringLiteral("mot"));
+        EXPECT_EQ(seleccionada(w), QStringLiteral("Moto"));
+        QTest::keyClick(w.ListView1, Qt::Key_Return);
+        return w.result();
+    });
+    motor.ConsultaSearch(QStringLiteral("BRELKATO"), nullptr, QStringLiteral("mot"));
+    EXPECT_EQ(motor.ValorDevuelto.toText(), QStringLiteral("  20"));
+}
+
+TEST_F(VentanaConsulta, TheTreeWindowIsNotAvailableYet) {
+    Lib_ClsCons3 motor;
+    motor.ValorDevuelto = platform::Value(QStringLiteral("anterior"));
+    motor.Valores = QStringList{QStringLiteral("x")};
+    motor.CampoDevuelto = QStringLiteral("codigo");
+    motor.Checks = true;
+    dialogos.answerMessage(platform::answer::OK);
+    motor.ConsultaSearch(QStringLiteral("BRELKATO"), nullptr, {}, nullptr, nullptr, {}, true);
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_EQ(dialogos.last().kind, testing_support::ScriptedDialogs::Kind::Message);
+    EXPECT_TRUE(dialogos.last().text.contains(QStringLiteral("no esta disponible")));
+    EXPECT_TRUE(motor.ValorDevuelto.toText().isEmpty());
+    EXPECT_TRUE(motor.Valores.isEmpty());
+    EXPECT_FALSE(motor.Checks);
+    EXPECT_TRUE(motor.CampoDevuelto.isEmpty());
+}
+
+TEST_F(VentanaConsulta, NuevoStartsTheMaintenanceProgramOfTheTable) {
+    struct Caso {
+        QString sql;
+        QString programa;
+        QString parametro;
+    };
+    const std::vector<Caso> casos = {
+        {kBrelkato, QStringLiteral("tablas_generales"), QStringLiteral("BRELKATO")},
+        {QStringLiteral("SELECT RAZON_SOCIAL, CODIGO FROM VT_PROVEEDORES"),
+         QStringLiteral("clientes_proveedores"), QStringLiteral("0")},
+    };
+    ejecutar(QStringLiteral("CREATE VIEW VT_PROVEEDORES AS SELECT RAZON_SOCIAL, CODIGO FROM VT_CLIENTES;"));
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.programa.toStdString());
+        const QString salida = carpeta.file(caso.programa + QStringLiteral(".salida"));
+        const QString programa = carpeta.file(caso.programa);
+        QFile guion(programa);
+        ASSERT_TRUE(guion.open(QIODevice::WriteOnly));
+        guion.write(
+            QStringLiteral("#!/bin/sh\necho \"$1\" > '%1.tmp' && mv '%1.tmp' '%1'\n").arg(salida).toUtf8());
+        guion.close();
+        guion.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        auto w = cargar(caso.sql);
+        QTest::mouseClick(w->CmdNuevo, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(salida); }, 5000));
+        const QString linea = platform::readAllText(salida);
+        EXPECT_TRUE(linea.contains(QStringLiteral("@ParametroAdicional=") + caso.parametro + u';'))
+            << linea.toStdString();
+    }
+    EXPECT_TRUE(dialogos.shown().empty());
+}
+
+} // namespace
