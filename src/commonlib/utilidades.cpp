@@ -8,6 +8,11 @@ namespace commonlib {
 using platform::Currency;
 using platform::Value;
 
+const Utilidades& utilidades() {
+    static const Utilidades compartida;
+    return compartida;
+}
+
 Value Utilidades::ValorNoNulo(const Value& valor) const {
     return valor.isNull() ? Value(QString()) : valor;
 }

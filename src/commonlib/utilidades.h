@@ -69,4 +69,7 @@ public:
     int DialogoError(const platform::RuntimeError& error, const QString& rutina) const;
 };
 
+// The program's shared instance, created on first use.
+const Utilidades& utilidades();
+
 } // namespace commonlib

@@ -16,12 +16,6 @@ namespace {
 
 constexpr long NativoConexionPerdida = 11;
 
-// A value put between apostrophes: its own apostrophes are doubled so that no searched value can
-// break or change the statement.
-QString entreApostrofos(const QString& valor) {
-    return QString(valor).replace(u'\'', QStringLiteral("''"));
-}
-
 // The generic value-type code of a lookup (8 text, 7 date, 3, 4 and 5 numbers); 0 for none.
 int codigoTipo(const Value& tipo) {
     if (tipo.kind() == Value::Kind::Text && tipo.toText() == QStringLiteral("'"))
@@ -57,6 +51,14 @@ int reglaGeneral(const RuntimeError& error) {
 
 } // namespace
 
+int DB_Dll::TratarFalloBusqueda(const RuntimeError& error, int& contador, bool formaCorta) {
+    const ado::Errors& errores = gDB().gCnn.Errors();
+    if (errores.Count() > 0 && errores.Item(0).NativeError == NativoConexionPerdida &&
+        RecuperarConexion(contador, formaCorta))
+        return platform::AnswerRetry;
+    return reglaGeneral(error);
+}
+
 bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
                            ado::Recordset* Lrcs, const Value& Tipodato, const QString& Condicion,
                            bool SoloLectura) {
@@ -81,7 +83,8 @@ bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, co
             if (tipo == 8)
                 sentencia = QStringLiteral("SELECT TOP 1  * FROM ") + Tabla +
                             QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + Campo +
-                            QStringLiteral(")) ='") + entreApostrofos(trimBlanks(ValorBuscado)) + u'\'';
+                            QStringLiteral(")) ='") + platform::doubleApostrophes(trimBlanks(ValorBuscado)) +
+                            u'\'';
             else if (tipo == 7)
                 sentencia = cabeza + Campo + QStringLiteral(" = ") + trimBlanks(ValorBuscado) + u' ';
             else if (esNumerico(tipo))
@@ -105,13 +108,8 @@ bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, co
             }
         },
     };
-    platform::runTrapped(pasos, [&](const RuntimeError& error) -> int {
-        const ado::Errors& errores = gDB().gCnn.Errors();
-        if (errores.Count() > 0 && errores.Item(0).NativeError == NativoConexionPerdida &&
-            RecuperarConexion(contador, true))
-            return platform::AnswerRetry;
-        return reglaGeneral(error);
-    });
+    platform::runTrapped(
+        pasos, [&](const RuntimeError& error) { return TratarFalloBusqueda(error, contador, true); });
     privado.closeQuietly();
     return resultado;
 }
@@ -137,7 +135,8 @@ bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, 
             }
             const int tipo = codigoTipo(Tipodato);
             if (tipo == 8)
-                sentencia = cabeza + Campo + QStringLiteral(" ='") + entreApostrofos(ValorBuscado) + u'\'';
+                sentencia = cabeza + Campo + QStringLiteral(" ='") +
+                            platform::doubleApostrophes(ValorBuscado) + u'\'';
             else if (tipo == 7)
                 sentencia = cabeza + Campo + QStringLiteral(" = ") + trimBlanks(ValorBuscado) + u' ';
             else if (esNumerico(tipo))
@@ -156,13 +155,8 @@ bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, 
                 privado.Close();
         },
     };
-    platform::runTrapped(pasos, [&](const RuntimeError& error) -> int {
-        const ado::Errors& errores = gDB().gCnn.Errors();
-        if (errores.Count() > 0 && errores.Item(0).NativeError == NativoConexionPerdida &&
-            RecuperarConexion(contador, true))
-            return platform::AnswerRetry;
-        return reglaGeneral(error);
-    });
+    platform::runTrapped(
+        pasos, [&](const RuntimeError& error) { return TratarFalloBusqueda(error, contador, true); });
     privado.closeQuietly();
     return resultado;
 }
@@ -182,10 +176,11 @@ Value DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, cons
             const int tipo = codigoTipo(Tipodato);
             if (tipo == 8 && UsaTrim)
                 sentencia = cabeza + QStringLiteral("LTRIM(RTRIM(") + Campo + QStringLiteral(")) ='") +
-                            entreApostrofos(trimBlanks(ValorBuscado)) + QStringLiteral("' ") + y + Condicion;
+                            platform::doubleApostrophes(trimBlanks(ValorBuscado)) + QStringLiteral("' ") + y +
+                            Condicion;
             else if (tipo == 8)
-                sentencia = cabeza + Campo + QStringLiteral(" ='") + entreApostrofos(ValorBuscado) +
-                            QStringLiteral("' ") + y + Condicion;
+                sentencia = cabeza + Campo + QStringLiteral(" ='") +
+                            platform::doubleApostrophes(ValorBuscado) + QStringLiteral("' ") + y + Condicion;
             else if (tipo == 7)
                 sentencia = cabeza + Campo + QStringLiteral(" = #") + trimBlanks(ValorBuscado) +
                             QStringLiteral("# ") + y + Condicion;
@@ -213,11 +208,7 @@ Value DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, cons
     platform::runTrapped(pasos, [&](const RuntimeError& error) -> int {
         if (IgnoraError)
             return platform::AnswerAbort;
-        const ado::Errors& errores = gDB().gCnn.Errors();
-        if (errores.Count() > 0 && errores.Item(0).NativeError == NativoConexionPerdida &&
-            RecuperarConexion(contador, false))
-            return platform::AnswerRetry;
-        return reglaGeneral(error);
+        return TratarFalloBusqueda(error, contador, false);
     });
     registros.closeQuietly();
     return Value(resultado);

@@ -158,6 +158,12 @@ public:
 
 private:
     bool PedirParametros();
+    // Runs one statement (a script on Oracle) on gCnn; a lone truncation warning in `avisos` is
+    // cleared afterwards.
+    void Ejecutar(QString& sentencia, long* RecordsAffected, ado::Recordset* Lrcs, ado::Errors& avisos);
+    // The failure of a lookup: a lost connection is recovered (the step runs again), anything else
+    // is offered to the operator to abort, retry or ignore.
+    int TratarFalloBusqueda(const platform::RuntimeError& error, int& contador, bool formaCorta);
     // Runs the connection-loss recovery; true when the failing step is to be run again.
     bool RecuperarConexion(int& contador, bool formaCorta);
     void MensajeConexionPerdida();

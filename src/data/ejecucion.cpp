@@ -92,23 +92,26 @@ bool DB_Dll::RecuperarConexion(int& contador, bool formaCorta) {
     }
 }
 
+void DB_Dll::Ejecutar(QString& sentencia, long* RecordsAffected, ado::Recordset* Lrcs, ado::Errors& avisos) {
+    long afectados = 0;
+    if (containsNoCase(gCnn.ConnectionString(), QStringLiteral("ORACLE"))) {
+        EjecutaScriptOracle(sentencia, afectados);
+    } else {
+        ado::Recordset devuelto = gCnn.Execute(sentencia, &afectados, ado::adCmdUnspecified);
+        if (Lrcs)
+            *Lrcs = std::move(devuelto);
+    }
+    if (RecordsAffected)
+        *RecordsAffected = afectados;
+    limpiarAdvertencia(avisos, sentencia);
+}
+
 void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long* RecordsAffected, ado::Recordset* Lrcs) {
     SentenciaSQL = normalizarSentencia(*this, SentenciaSQL);
     int contador = 0;
-    long afectados = 0;
     for (;;) {
-        const auto fallo = platform::tryStep([&] {
-            if (containsNoCase(gCnn.ConnectionString(), QStringLiteral("ORACLE"))) {
-                EjecutaScriptOracle(SentenciaSQL, afectados);
-            } else {
-                ado::Recordset devuelto = gCnn.Execute(SentenciaSQL, &afectados, ado::adCmdUnspecified);
-                if (Lrcs)
-                    *Lrcs = std::move(devuelto);
-            }
-            if (RecordsAffected)
-                *RecordsAffected = afectados;
-            limpiarAdvertencia(gDB().gCnn.Errors(), SentenciaSQL);
-        });
+        const auto fallo =
+            platform::tryStep([&] { Ejecutar(SentenciaSQL, RecordsAffected, Lrcs, gDB().gCnn.Errors()); });
         if (!fallo)
             return;
         ado::Errors& errores = gDB().gCnn.Errors();
@@ -127,19 +130,8 @@ void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long* RecordsAffected, ad
 
 void DB_Dll::EjecutaConsultaRSQL(QString& SentenciaSQL, long* RecordsAffected, ado::Recordset* Lrcs) {
     SentenciaSQL = normalizarSentencia(*this, SentenciaSQL);
-    long afectados = 0;
-    const auto fallo = platform::tryStep([&] {
-        if (containsNoCase(gCnn.ConnectionString(), QStringLiteral("ORACLE"))) {
-            EjecutaScriptOracle(SentenciaSQL, afectados);
-        } else {
-            ado::Recordset devuelto = gCnn.Execute(SentenciaSQL, &afectados, ado::adCmdUnspecified);
-            if (Lrcs)
-                *Lrcs = std::move(devuelto);
-        }
-        if (RecordsAffected)
-            *RecordsAffected = afectados;
-        limpiarAdvertencia(gDBR().gCnn.Errors(), SentenciaSQL);
-    });
+    const auto fallo =
+        platform::tryStep([&] { Ejecutar(SentenciaSQL, RecordsAffected, Lrcs, gDBR().gCnn.Errors()); });
     if (!fallo)
         return;
     limpiarAdvertencia(gDBR().gCnn.Errors(), SentenciaSQL);

@@ -14,29 +14,6 @@ namespace data {
 
 using platform::trimBlanks;
 
-namespace {
-
-QString textoRespuesta(int respuesta) {
-    switch (respuesta) {
-    case platform::answer::Retry:
-        return QStringLiteral("Reintentar");
-    case platform::answer::Ignore:
-        return QStringLiteral("Ignorar");
-    case platform::answer::Abort:
-        return QStringLiteral("Abortar");
-    case platform::answer::Cancel:
-        return QStringLiteral("Cancelar");
-    case platform::answer::Yes:
-        return QStringLiteral("Sí");
-    case platform::answer::No:
-        return QStringLiteral("No");
-    default:
-        return {};
-    }
-}
-
-} // namespace
-
 std::int16_t DB_Dll::TratamientoErrores(const platform::RuntimeError& CodErr, std::optional<int> Botones,
                                         const platform::Value& Rutina) {
     QString archivo;
@@ -74,7 +51,7 @@ std::int16_t DB_Dll::TratamientoErrores(const platform::RuntimeError& CodErr, st
                 archivo, ahora.toString(QStringLiteral("MM-dd-yyyy")) + u' ' +
                              ahora.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" Rutina: ") +
                              trimBlanks(rutina) + QStringLiteral(" Mensaje ") + trimBlanks(mensaje) +
-                             QStringLiteral(" Respondió : ") + textoRespuesta(respuesta));
+                             QStringLiteral(" Respondió : ") + platform::answerLogText(respuesta));
         },
     });
     return static_cast<std::int16_t>(respuesta);

@@ -31,10 +31,6 @@ using platform::trimBlanks;
 
 namespace {
 
-const commonlib::Utilidades& util() {
-    static const commonlib::Utilidades utilidades;
-    return utilidades;
-}
 const commonlib::CamposVentana& campos() {
     static const commonlib::CamposVentana camposVentana;
     return camposVentana;
@@ -59,10 +55,6 @@ void colorDeFondo(QWidget* campo, const QColor& color) {
     QPalette colores = campo->palette();
     colores.setColor(QPalette::Base, color);
     campo->setPalette(colores);
-}
-
-QString comillas(const QString& valor) {
-    return QString(valor).replace(u'\'', QStringLiteral("''"));
 }
 
 } // namespace
@@ -129,9 +121,9 @@ void FRMBrelkato::Cargar() {
     QString cadena;
     startup::IniciarSesion(QString(), cadena, 3);
     startup::AplicarEstilo(*this);
-    util().ConfigurarVentana(*this, false);
+    commonlib::utilidades().ConfigurarVentana(*this, false);
     startup::DecorarVentana(*this);
-    util().IndicadorEspera(false);
+    commonlib::utilidades().IndicadorEspera(false);
     Inicializa();
     SeleccionarCodigo();
 }
@@ -162,7 +154,8 @@ void FRMBrelkato::AbrirRecordset(const QString& tabla) {
                                                   ado::adLockOptimistic, ado::adCmdUnspecified, true);
                          }},
                          [](const platform::RuntimeError& error) {
-                             return util().DialogoError(error, QStringLiteral("AbrirRecordset"));
+                             return commonlib::utilidades().DialogoError(error,
+                                                                         QStringLiteral("AbrirRecordset"));
                          });
 }
 
@@ -383,9 +376,12 @@ bool FRMBrelkato::posicionarEnCodigo(const QString& codigo) {
     const long ancho =
         Registros.State() == ado::adStateOpen ? Registros.Fields(QStringLiteral("codigo")).DefinedSize() : 4;
     const QString buscado = trimBlanks(codigo);
-    const QString formas[] = {QStringLiteral("codigo = '") +
-                                  comillas(util().AjustarDerecha(buscado, static_cast<int>(ancho))) + u'\'',
-                              QStringLiteral("LTRIM(RTRIM(codigo)) = '") + comillas(buscado) + u'\''};
+    const QString formas[] = {
+        QStringLiteral("codigo = '") +
+            platform::doubleApostrophes(
+                commonlib::utilidades().AjustarDerecha(buscado, static_cast<int>(ancho))) +
+            u'\'',
+        QStringLiteral("LTRIM(RTRIM(codigo)) = '") + platform::doubleApostrophes(buscado) + u'\''};
     for (const QString& condicion : formas) {
         Registros.closeQuietly();
         Registros.Open(QStringLiteral("SELECT * FROM ") + TablaActiva + QStringLiteral(" WHERE ") + condicion,
@@ -443,7 +439,7 @@ void FRMBrelkato::ActualizarTabla() {
         return true;
     });
     platform::runTrapped(pasos, [&](const platform::RuntimeError& error) -> int {
-        util().IndicadorEspera(false);
+        commonlib::utilidades().IndicadorEspera(false);
         HayError = true;
         if (Agregando)
             platform::runIgnoringErrors({[&] { Registros.CancelUpdate(); }});
@@ -485,8 +481,9 @@ void AsignarCampo(ado::Recordset& Registros, QString& Campo, const QString& Valo
     const data::DB_Dll& db = gDB();
     if (db.ADOText(tipo)) {
         const long ancho = campo.DefinedSize();
-        const QString texto =
-            ancho > 29 ? trimBlanks(Valor) : util().AjustarDerecha(Valor, static_cast<int>(ancho));
+        const QString texto = ancho > 29
+                                  ? trimBlanks(Valor)
+                                  : commonlib::utilidades().AjustarDerecha(Valor, static_cast<int>(ancho));
         campo.setValue(trimBlanks(texto).isEmpty() ? platform::Value::null() : platform::Value(texto));
     } else if (db.ADONumeric(tipo)) {
         campo.setValue(db.SQLValue(platform::Value(Valor), QStringLiteral("@")));
@@ -495,8 +492,8 @@ void AsignarCampo(ado::Recordset& Registros, QString& Campo, const QString& Valo
         campo.setValue(platform::Value::fromBoolean(
             services::TextoABooleano(texto, platform::Value::fromBoolean(true))));
     } else if (db.ADOCurrency(tipo)) {
-        campo.setValue(
-            db.SQLValue(platform::Value::fromCurrency(util().TextoANumero(Valor)), QStringLiteral("@")));
+        campo.setValue(db.SQLValue(platform::Value::fromCurrency(commonlib::utilidades().TextoANumero(Valor)),
+                                   QStringLiteral("@")));
     } else if (db.adodate(tipo)) {
         const auto fecha = platform::tryStep(
             [&] { campo.setValue(platform::Value::fromDate(platform::Value(Valor).toDate())); });

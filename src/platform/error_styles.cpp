@@ -20,7 +20,8 @@ std::optional<RuntimeError> runIgnoringErrors(std::initializer_list<Step> steps)
     return last;
 }
 
-TrapOutcome runTrapped(const std::vector<FinalStep>& steps, const std::function<int(const RuntimeError&)>& handler) {
+TrapOutcome runTrapped(const std::vector<FinalStep>& steps,
+                       const std::function<int(const RuntimeError&)>& handler) {
     for (const FinalStep& step : steps) {
         for (;;) {
             bool goOn = true;
@@ -41,7 +42,8 @@ TrapOutcome runTrapped(const std::vector<FinalStep>& steps, const std::function<
     return TrapOutcome::Completed;
 }
 
-TrapOutcome runTrapped(const std::vector<Step>& steps, const std::function<int(const RuntimeError&)>& handler) {
+TrapOutcome runTrapped(const std::vector<Step>& steps,
+                       const std::function<int(const RuntimeError&)>& handler) {
     std::vector<FinalStep> finalSteps;
     finalSteps.reserve(steps.size());
     for (const Step& step : steps)

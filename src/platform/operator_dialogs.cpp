@@ -4,6 +4,25 @@
 
 namespace platform {
 
+QString answerLogText(int answer) {
+    switch (answer) {
+    case answer::Retry:
+        return QStringLiteral("Reintentar");
+    case answer::Ignore:
+        return QStringLiteral("Ignorar");
+    case answer::Abort:
+        return QStringLiteral("Abortar");
+    case answer::Cancel:
+        return QStringLiteral("Cancelar");
+    case answer::Yes:
+        return QStringLiteral("Sí");
+    case answer::No:
+        return QStringLiteral("No");
+    default:
+        return {};
+    }
+}
+
 MessageBoxRequest MessageBoxRequest::fromStyle(const QString& text, int style, const QString& title) {
     MessageBoxRequest request;
     request.text = text;

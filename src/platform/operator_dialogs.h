@@ -32,6 +32,10 @@ inline constexpr int Yes = 6;
 inline constexpr int No = 7;
 } // namespace answer
 
+// The answer as the error logs write it ("Reintentar", "Ignorar", "Abortar", "Cancelar", "Sí",
+// "No"); empty for OK and anything else.
+QString answerLogText(int answer);
+
 struct MessageBoxRequest {
     QString text;
     QString title;

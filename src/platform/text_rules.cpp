@@ -40,6 +40,14 @@ qsizetype positionNoCase(const QString& text, const QString& part, qsizetype sta
     return found < 0 ? 0 : found + 1;
 }
 
+QString doubleApostrophes(const QString& value) {
+    return QString(value).replace(u'\'', QStringLiteral("''"));
+}
+
+QString quoted(const QString& value) {
+    return u'\'' + doubleApostrophes(value) + u'\'';
+}
+
 double leadingNumber(const QString& text) {
     QString digits;
     qsizetype i = 0;

@@ -20,6 +20,12 @@ bool containsNoCase(const QString& text, const QString& part);
 // 1-based position of part in text at or after start (1-based), 0 when absent.
 qsizetype positionNoCase(const QString& text, const QString& part, qsizetype start = 1);
 
+// A value to be put between apostrophes in a statement: its own apostrophes doubled, so that no
+// value typed by an operator or read from a file can break or change the statement.
+QString doubleApostrophes(const QString& value);
+// The value between apostrophes, its own apostrophes doubled.
+QString quoted(const QString& value);
+
 // The leading number of a text: optional blanks, a sign, digits and one decimal point, read from
 // the start and stopped at the first other character. Nothing readable gives 0.
 double leadingNumber(const QString& text);

@@ -26,12 +26,6 @@ using platform::Value;
 
 namespace {
 
-// Between apostrophes with its own apostrophes doubled, so an operator's text is stored as typed
-// and cannot break or change the statement.
-QString citado(const QString& texto) {
-    return u'\'' + QString(texto).replace(u'\'', QStringLiteral("''")) + u'\'';
-}
-
 // The suite's main menu, which records no run of its own.
 const QString MenuPrincipal = QStringLiteral("QM731XA");
 
@@ -106,8 +100,9 @@ void RegistrarIngreso(const QString& Formulario) {
                 QStringLiteral("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre ") +
                 QStringLiteral(" FROM TA_TAREAS  with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = "
                                "TA_MENU.Clave ") +
-                QStringLiteral(" WHERE (TA_TAREAS.USUARIO = ") + citado(sesion.UsuarioLogeado) +
-                QStringLiteral(") AND (TA_MENU.Proceso LIKE ") + citado(u'%' + programa + u'%') + u')';
+                QStringLiteral(" WHERE (TA_TAREAS.USUARIO = ") + platform::quoted(sesion.UsuarioLogeado) +
+                QStringLiteral(") AND (TA_MENU.Proceso LIKE ") + platform::quoted(u'%' + programa + u'%') +
+                u')';
             db.AbrirRecordset(sql, rs, &db.gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly);
         },
         [&] {
@@ -169,11 +164,11 @@ void RegistrarIngreso(const QString& Formulario) {
             if (fallo)
                 return;
             QString propio = QStringLiteral("SELECT MIN(Id) AS Id FROM Control_Acceso WHERE Id > ") +
-                             QString::number(idPrevio) + QStringLiteral(" AND Maquina = ") + citado(maquina) +
-                             QStringLiteral(" AND Usuario = ") + citado(usuario) +
-                             QStringLiteral(" AND Formulario = ") + citado(formulario) +
-                             QStringLiteral(" AND Ingreso = ") + citado(ingreso) +
-                             QStringLiteral(" AND EGRESO IS NULL");
+                             QString::number(idPrevio) + QStringLiteral(" AND Maquina = ") +
+                             platform::quoted(maquina) + QStringLiteral(" AND Usuario = ") +
+                             platform::quoted(usuario) + QStringLiteral(" AND Formulario = ") +
+                             platform::quoted(formulario) + QStringLiteral(" AND Ingreso = ") +
+                             platform::quoted(ingreso) + QStringLiteral(" AND EGRESO IS NULL");
             db.AbrirRecordset(propio, rs, &db.gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly);
             if (!rs.BOF() && !rs.EOF_())
                 IdSesion() = utilidades.ValorNoNulo(rs.Fields(QStringLiteral("Id")).Value()).toLong();
@@ -212,8 +207,8 @@ void RegistrarAccion(const QString& TC, const QString& IdComprobante, QString& I
         },
         [&] {
             campos.assign(11, TCampoValor{});
-            campos[0] = {QStringLiteral("TC"), citado(u.AjustarDerecha(trimBlanks(TC), 4))};
-            campos[1] = {QStringLiteral("IdComprobante"), citado(IdComprobante)};
+            campos[0] = {QStringLiteral("TC"), platform::quoted(u.AjustarDerecha(trimBlanks(TC), 4))};
+            campos[1] = {QStringLiteral("IdComprobante"), platform::quoted(IdComprobante)};
             campos[2] = {QStringLiteral("IdComplemento"), IdComplemento};
             QString tipo = Alta           ? QStringLiteral("'A'")
                            : Modificacion ? QStringLiteral("'M'")
@@ -221,17 +216,19 @@ void RegistrarAccion(const QString& TC, const QString& IdComprobante, QString& I
             if (EsError)
                 tipo = QStringLiteral("'ER'");
             campos[3] = {QStringLiteral("Tipo_accion"), tipo};
-            campos[4] = {QStringLiteral("FECHAHORA"), citado(Value::fromDate(FechaServidor()).toText())};
-            campos[5] = {QStringLiteral("Usuario"), citado(data::DatosSesion().UsuarioLogeado)};
-            campos[6] = {QStringLiteral("PC"), citado(commonlib::Equipo().NombreEquipo())};
-            campos[7] = {QStringLiteral("SYSTEMUSER"), citado(trimBlanks(u.LimitarTexto(Accion, 255)))};
+            campos[4] = {QStringLiteral("FECHAHORA"),
+                         platform::quoted(Value::fromDate(FechaServidor()).toText())};
+            campos[5] = {QStringLiteral("Usuario"), platform::quoted(data::DatosSesion().UsuarioLogeado)};
+            campos[6] = {QStringLiteral("PC"), platform::quoted(commonlib::Equipo().NombreEquipo())};
+            campos[7] = {QStringLiteral("SYSTEMUSER"),
+                         platform::quoted(trimBlanks(u.LimitarTexto(Accion, 255)))};
             campos[8] = {QStringLiteral("Proceso"),
-                         citado(u.LimitarTexto(trimBlanks(platform::executableName()) + u' ' +
-                                                   data::DatosSesion().ParametroAdicional,
-                                               255))};
+                         platform::quoted(u.LimitarTexto(trimBlanks(platform::executableName()) + u' ' +
+                                                             data::DatosSesion().ParametroAdicional,
+                                                         255))};
             campos[9] = {QStringLiteral("ProcesoLote"), QStringLiteral("''")};
             campos[10] = {QStringLiteral("Cuenta"),
-                          citado(trimBlanks(u.LimitarTexto(trimBlanks(Cuenta), 15)))};
+                          platform::quoted(trimBlanks(u.LimitarTexto(trimBlanks(Cuenta), 15)))};
         },
         [&] {
             sentencia = QStringLiteral(" INSERT INTO V_MV_CPTEACCIONES ");

@@ -22,17 +22,6 @@ using platform::Value;
 
 namespace {
 
-const commonlib::Utilidades& utilidades() {
-    static const commonlib::Utilidades instancia;
-    return instancia;
-}
-
-// Apostrophes doubled, so a key or a name read from the operator or the database cannot break
-// the statement it is quoted in.
-QString entreApostrofos(const QString& texto) {
-    return u'\'' + QString(texto).replace(u'\'', QStringLiteral("''")) + u'\'';
-}
-
 // Reads one key on the given data-access object; see Cfg.
 QString leerClave(data::DB_Dll& db, const QString& tabla, const QString& Clave, QString& ValorAux,
                   const QString& rutina) {
@@ -44,7 +33,7 @@ QString leerClave(data::DB_Dll& db, const QString& tabla, const QString& Clave, 
         std::vector<platform::Step>{
             [&] {
                 sql = QStringLiteral("SELECT VALOR, valoraux FROM ") + tabla +
-                      QStringLiteral(" with(nolock)  WHERE CLAVE = ") + entreApostrofos(clave);
+                      QStringLiteral(" with(nolock)  WHERE CLAVE = ") + platform::quoted(clave);
             },
             [&] {
                 if (equalsNoCase(clave, QStringLiteral("[FECHA HASTA]")) ||
@@ -57,9 +46,12 @@ QString leerClave(data::DB_Dll& db, const QString& tabla, const QString& Clave, 
                     resultado = QStringLiteral(" ");
                     ValorAux.clear();
                 } else {
-                    resultado = utilidades().ValorNoNulo(rs.Fields(QStringLiteral("Valor")).Value()).toText();
-                    ValorAux =
-                        utilidades().ValorNoNulo(rs.Fields(QStringLiteral("ValorAux")).Value()).toText();
+                    resultado = commonlib::utilidades()
+                                    .ValorNoNulo(rs.Fields(QStringLiteral("Valor")).Value())
+                                    .toText();
+                    ValorAux = commonlib::utilidades()
+                                   .ValorNoNulo(rs.Fields(QStringLiteral("ValorAux")).Value())
+                                   .toText();
                 }
             },
             [&] { db.CierraRecordset(rs); },
@@ -98,10 +90,10 @@ std::int16_t entero(const QString& valor) {
     return platform::toInteger16(platform::leadingNumber(valor));
 }
 platform::Currency importe(const QString& valor) {
-    return utilidades().TextoANumero(trimBlanks(valor));
+    return commonlib::utilidades().TextoANumero(trimBlanks(valor));
 }
 std::int32_t color(const QString& valor) {
-    return platform::toInteger32(utilidades().TextoANumero(valor).toDouble());
+    return platform::toInteger32(commonlib::utilidades().TextoANumero(valor).toDouble());
 }
 
 // A text that is no number ends the conversion with a type mismatch, as a 16-bit conversion does.
@@ -153,9 +145,9 @@ QString CfgDV(const QString& Clave) {
 void GrabaCfgDV(const QString& Clave, const Value& Valor, const QString& ValorAux, bool PoliticaNegocio,
                 const QString& Grupo, bool RecortarValor) {
     data::DB_Dll& db = data::gDBEstadisticas();
-    const commonlib::Utilidades& u = utilidades();
+    const commonlib::Utilidades& u = commonlib::utilidades();
     QString sql = QStringLiteral("SELECT * FROM ") + QStringLiteral("TA_CONFIGURACION") +
-                  QStringLiteral(" with(nolock)  WHERE CLAVE = ") + entreApostrofos(Clave);
+                  QStringLiteral(" with(nolock)  WHERE CLAVE = ") + platform::quoted(Clave);
     ado::Recordset rs;
     platform::runIgnoringErrors({
         [&] { db.AbrirRecordset(sql, rs, &db.gCnn, ado::adOpenDynamic, ado::adLockOptimistic); },
@@ -185,7 +177,7 @@ void GrabaCfgDV(const QString& Clave, const Value& Valor, const QString& ValorAu
 void DatosUnidadNegocio(QString& UnidadNegocio, QString& RazonSocial, QString& Cuit,
                         QString& InicioActividades, QString& IngresosBrutos, QString& CondicionIva,
                         QString& PuntoVenta, QString& Domicilio) {
-    const commonlib::Utilidades& u = utilidades();
+    const commonlib::Utilidades& u = commonlib::utilidades();
     ado::Recordset rs;
     bool encontrada = false;
     if (!UnidadNegocio.isEmpty()) {
@@ -234,7 +226,7 @@ void DatosUnidadNegocio(QString& UnidadNegocio, QString& RazonSocial, QString& C
 
 void CargarConfiguracion(const QString& CarpetaAplicacion) {
     data::TConfiguracionGeneral& cfg = data::ConfiguracionGeneral();
-    const commonlib::Utilidades& u = utilidades();
+    const commonlib::Utilidades& u = commonlib::utilidades();
     platform::runIgnoringErrors({
         [&] { std::srand(static_cast<unsigned>(QTime::currentTime().msecsSinceStartOfDay())); },
         [&] { TablaConfiguracion() = QStringLiteral("ta_configuracion"); },
@@ -271,7 +263,7 @@ void CargarConfiguracion(const QString& CarpetaAplicacion) {
     // The signed-in user's row: business unit, pro-forma right and classes.
     ado::Recordset usuario;
     QString sql = QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = ") +
-                  entreApostrofos(data::DatosSesion().UsuarioLogeado);
+                  platform::quoted(data::DatosSesion().UsuarioLogeado);
     platform::runIgnoringErrors({
         [&] {
             data::gDB().AbrirRecordset(sql, usuario, &data::gDB().gCnn, ado::adOpenForwardOnly,

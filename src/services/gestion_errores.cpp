@@ -23,26 +23,6 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 
-// The log text of each answer code; any other answer is logged empty.
-QString textoRespuesta(int respuesta) {
-    switch (respuesta) {
-    case platform::answer::Retry:
-        return QStringLiteral("Reintentar");
-    case platform::answer::Ignore:
-        return QStringLiteral("Ignorar");
-    case platform::answer::Abort:
-        return QStringLiteral("Abortar");
-    case platform::answer::Cancel:
-        return QStringLiteral("Cancelar");
-    case platform::answer::Yes:
-        return QStringLiteral("Sí");
-    case platform::answer::No:
-        return QStringLiteral("No");
-    default:
-        return {};
-    }
-}
-
 QString mensajeConversion(const QString& campo) {
     return QStringLiteral("Verifique las siguientes opciones: ") + CRLF + CRLF +
            QStringLiteral("1) Ha ingresado letras donde debe ingresar numeros") + CRLF + CRLF +
@@ -99,7 +79,7 @@ std::int16_t GestionErrores(const platform::RuntimeError& Error, std::optional<i
                                   ahora.time().toString(QStringLiteral("HH:mm:ss")) +
                                   QStringLiteral(" Rutina: ") + platform::trimBlanks(rutina) +
                                   QStringLiteral(" Mensaje ") + platform::trimBlanks(mensaje) +
-                                  QStringLiteral(" Respondió : ") + textoRespuesta(respuesta);
+                                  QStringLiteral(" Respondió : ") + platform::answerLogText(respuesta);
             platform::appendTextLine(archivo, linea);
         },
     });

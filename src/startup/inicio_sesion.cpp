@@ -29,15 +29,6 @@ using platform::trimBlanks;
 
 namespace {
 
-const commonlib::Utilidades& util() {
-    static const commonlib::Utilidades utilidades;
-    return utilidades;
-}
-
-QString comillas(const QString& valor) {
-    return QString(valor).replace(u'\'', QStringLiteral("''"));
-}
-
 const QString kMarcaClave = QStringLiteral("* *");
 constexpr int kIntentos = 3;
 
@@ -69,7 +60,7 @@ std::optional<QString> LeerClaveInicio(const QString& texto, const QString& clav
     } else {
         crudo = texto.mid(inicio, std::max<qsizetype>(0, q - inicio));
     }
-    return trimBlanks(util().ExtraerParte(crudo, QStringLiteral("=")));
+    return trimBlanks(commonlib::utilidades().ExtraerParte(crudo, QStringLiteral("=")));
 }
 
 ParametrosInicio LeerParametrosInicio(const QString& texto) {
@@ -109,7 +100,8 @@ bool ValidarUsuario(const QString& Usuario, const QString& Clave) {
                                  ? QStringLiteral("SISTEMA = 'KAMPOR'")
                                  : QStringLiteral("(SISTEMA = 'qm731xa' OR SISTEMA = 'QUIR')");
     QString sentencia = QStringLiteral("SELECT * FROM TA_USUARIOS WHERE NOMBRE = '") +
-                        comillas(trimBlanks(Usuario)) + QStringLiteral("' AND ") + sistemas;
+                        platform::doubleApostrophes(trimBlanks(Usuario)) + QStringLiteral("' AND ") +
+                        sistemas;
     ado::Recordset usuarios;
     gDB().AbrirRecordset(sentencia, usuarios, &gDB().gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly);
     if (usuarios.BOF()) {
@@ -118,8 +110,8 @@ bool ValidarUsuario(const QString& Usuario, const QString& Clave) {
     }
     usuarios.MoveFirst();
     DatosSesion().UsuarioLogeado = Usuario;
-    const QString guardada =
-        util().Desencriptar(util().ValorNoNulo(usuarios.Fields(QStringLiteral("Password")).Value()).toText());
+    const QString guardada = commonlib::utilidades().Desencriptar(
+        commonlib::utilidades().ValorNoNulo(usuarios.Fields(QStringLiteral("Password")).Value()).toText());
     gDB().CierraRecordset(usuarios);
     return equalsNoCase(guardada, Clave);
 }
@@ -177,7 +169,7 @@ public:
         cartel_.CartelMostrar(cancelado, platform::Value(QStringLiteral("Iniciando Aplicacion")),
                               platform::Value(platform::executableName()),
                               platform::Value(QStringLiteral("Espere por favor")));
-        carpeta_ = util().CarpetaConBarra(platform::applicationFolder());
+        carpeta_ = commonlib::utilidades().CarpetaConBarra(platform::applicationFolder());
         ArchivoAyuda() =
             carpeta_ + QStringLiteral("htmlhelp") + QDir::separator() + QStringLiteral("vurezaraviv.chm");
         data::ConfiguracionGeneral().ColorLetra = 0;
@@ -260,14 +252,16 @@ private:
         auto& sesion = DatosSesion();
         if (equalsNoCase(sesion.ClaveUsuario, kMarcaClave)) {
             QString sentencia = QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = '") +
-                                comillas(sesion.UsuarioLogeado) + u'\'';
+                                platform::doubleApostrophes(sesion.UsuarioLogeado) + u'\'';
             ado::Recordset usuario;
             gDB().AbrirRecordset(sentencia, usuario, &gDB().gCnn, ado::adOpenForwardOnly,
                                  ado::adLockReadOnly);
             if (!usuario.BOF()) {
                 usuario.MoveFirst();
-                sesion.ClaveUsuario = util().Desencriptar(
-                    util().ValorNoNulo(usuario.Fields(QStringLiteral("Password")).Value()).toText());
+                sesion.ClaveUsuario = commonlib::utilidades().Desencriptar(
+                    commonlib::utilidades()
+                        .ValorNoNulo(usuario.Fields(QStringLiteral("Password")).Value())
+                        .toText());
             }
             gDB().CierraRecordset(usuario);
         }
