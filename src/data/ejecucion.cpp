@@ -42,7 +42,9 @@ QString normalizarSentencia(const DB_Dll& base, const QString& sentencia) {
     return marcada ? quitarMarcaAdmin(sentencia) : sentencia;
 }
 
-// The truncation warning (native 8152) alone, or with one companion record, is cleared.
+// The truncation warning (native 8152) alone, or with one companion record, is cleared after a
+// statement that succeeded. When the statement failed on it, the row was not written: the record
+// stays for the caller, so that the failure is not taken for a success.
 void limpiarAdvertencia(ado::Errors& errores, const QString& sentencia) {
     if ((errores.Count() == 1 || errores.Count() == 2) && !mencionaTransacciones(sentencia) &&
         errores.Item(0).NativeError == NativoTruncamiento)
@@ -117,13 +119,8 @@ void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long* RecordsAffected, ad
         ado::Errors& errores = gDB().gCnn.Errors();
         if (errores.Count() == 0 || mencionaTransacciones(SentenciaSQL))
             return;
-        if (nativoEs(errores, NativoConexionPerdida)) {
-            if (RecuperarConexion(contador, false))
-                continue;
-            return;
-        }
-        if (nativoEs(errores, NativoTruncamiento))
-            errores.Clear();
+        if (nativoEs(errores, NativoConexionPerdida) && RecuperarConexion(contador, false))
+            continue;
         return;
     }
 }
@@ -134,7 +131,6 @@ void DB_Dll::EjecutaConsultaRSQL(QString& SentenciaSQL, long* RecordsAffected, a
         platform::tryStep([&] { Ejecutar(SentenciaSQL, RecordsAffected, Lrcs, gDBR().gCnn.Errors()); });
     if (!fallo)
         return;
-    limpiarAdvertencia(gDBR().gCnn.Errors(), SentenciaSQL);
     const long numero = fallo->Number;
     const bool conocido = numero == ado::errors::ProviderFailure ||
                           numero == ado::errors::IntegrityViolation ||

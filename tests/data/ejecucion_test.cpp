@@ -47,18 +47,19 @@ TEST_F(Ejecucion, FailuresStayInTheErrorsForTheCaller) {
     EXPECT_EQ(gDB().gCnn.Errors().Item(0).NativeError, 515);
 }
 
-TEST_F(Ejecucion, TruncationWarningIsClearedUnlessTheStatementMentionsTransactions) {
-    const QString largo = QString(60, u'x');
-    QString sentencia = QStringLiteral("UPDATE BRELKATO SET descripcion = '") + largo +
+TEST_F(Ejecucion, ATruncationThatStopsTheStatementIsKeptForTheCaller) {
+    // The provider refuses text longer than the column: the row is not written, so the record
+    // must stay where the caller looks for failures.
+    QString sentencia = QStringLiteral("UPDATE BRELKATO SET descripcion = '") + QString(60, u'x') +
                         QStringLiteral("' WHERE codigo = '   2'");
     gDB().EjecutaConsultaSQL(sentencia);
-    EXPECT_EQ(gDB().gCnn.Errors().Count(), 0);
-
-    QString conTrans = QStringLiteral("UPDATE BRELKATO SET descripcion = '") + largo +
-                       QStringLiteral("' WHERE codigo = '   2' AND descripcion <> 'TRANSPORTE'");
-    gDB().EjecutaConsultaSQL(conTrans);
     ASSERT_GT(gDB().gCnn.Errors().Count(), 0);
     EXPECT_EQ(gDB().gCnn.Errors().Item(0).NativeError, 8152);
+    EXPECT_EQ(gDB()
+                  .DatosTabla(QStringLiteral("BRELKATO"), QStringLiteral("2"), QStringLiteral("descripcion"),
+                              QStringLiteral("codigo"), platform::Value::fromInteger(8))
+                  .toText(),
+              QStringLiteral("Camioneta"));
 }
 
 TEST_F(Ejecucion, StatementsHandBackTheirRows) {
