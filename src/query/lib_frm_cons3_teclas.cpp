@@ -27,12 +27,6 @@ using platform::trimBlanks;
 
 namespace {
 
-// A text put between apostrophes in a statement: its own apostrophes doubled.
-QString entreApostrofos(const QString& texto) {
-    QString doblado = texto;
-    return doblado.replace(u'\'', QStringLiteral("''"));
-}
-
 QString formatoCantidad(double numero, int decimales) {
     return QLocale().toString(numero, 'f', decimales);
 }
@@ -225,13 +219,13 @@ void Lib_FrmCons3::NuevaCondicion(int k) {
             if (CfgUsaConsultaLIKE) {
                 const QString texto =
                     util_.ReemplazarTexto(caja->currentText(), QStringLiteral(" "), QStringLiteral("%"));
-                S = B + union_ + prefijo + campo + QStringLiteral(" like '%") + entreApostrofos(texto) +
-                    QStringLiteral("%' ") + OrdenFinal_;
+                S = B + union_ + prefijo + campo + QStringLiteral(" like '%") +
+                    platform::doubleApostrophes(texto) + QStringLiteral("%' ") + OrdenFinal_;
             } else {
                 caja->setEditText(
                     util_.Reemplazar(caja->currentText(), QStringLiteral("*"), QStringLiteral("%")));
                 S = B + union_ + prefijo + campo + QStringLiteral(" like '") +
-                    entreApostrofos(caja->currentText()) + QStringLiteral("%' ") + OrdenFinal_;
+                    platform::doubleApostrophes(caja->currentText()) + QStringLiteral("%' ") + OrdenFinal_;
             }
         },
         [&] {
@@ -365,10 +359,10 @@ void Lib_FrmCons3::InformarFaltante() {
     auto& db = data::gDB();
     QString sentencia =
         QStringLiteral("INSERT INTO V_MV_FALTANTES (FechaHora,IdArticulo,Descripcion,Usuario) values('") +
-        entreApostrofos(QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat)) +
-        QStringLiteral("','") + entreApostrofos(util_.AjustarDerecha(codigo, 25)) + QStringLiteral("','") +
-        entreApostrofos(trimBlanks(descripcion)) + QStringLiteral("','") + entreApostrofos(db.gUsuario) +
-        QStringLiteral("')");
+        platform::doubleApostrophes(QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat)) +
+        QStringLiteral("','") + platform::doubleApostrophes(util_.AjustarDerecha(codigo, 25)) +
+        QStringLiteral("','") + platform::doubleApostrophes(trimBlanks(descripcion)) + QStringLiteral("','") +
+        platform::doubleApostrophes(db.gUsuario) + QStringLiteral("')");
     db.EjecutaConsultaSQL(sentencia);
 }
 
