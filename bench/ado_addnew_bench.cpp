@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -78,34 +80,20 @@ void BM_AddNewOn100000Rows(benchmark::State& state) {
 BENCHMARK(BM_AddNewOn10Rows)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(BM_AddNewOn100000Rows)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
-// Keeps each benchmark's processor time per iteration (steadier than wall time on a busy machine)
-// while printing as usual.
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     (void)databases(); // build both files before anything is timed
-    RecordingReporter reporter;
+    RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto small = reporter.times.find("BM_AddNewOn10Rows");
-    const auto large = reporter.times.find("BM_AddNewOn100000Rows");
-    if (small == reporter.times.end() || large == reporter.times.end() || small->second <= 0) {
+    const auto measured = reporter.ratio("BM_AddNewOn100000Rows", "BM_AddNewOn10Rows");
+    if (!measured) {
         std::printf("ratio not measured (both benchmarks must run)\n");
         return 0;
     }
-    const double ratio = large->second / small->second;
+    const double ratio = *measured;
     std::printf(
         "AddNew through a whole-table recordset, 100000 rows / 10 rows: %.3f (allowed at most %.1f)\n", ratio,
         allowedRatio);

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include "ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
@@ -76,24 +78,6 @@ void BM_nlohmann_json(benchmark::State& state) {
 BENCHMARK(BM_AnalizarJSON)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_nlohmann_json)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// Keeps the lowest processor time per iteration of each benchmark over its repetitions, while
-// reporting as usual: processor time varies less than elapsed time when other work runs.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
-                continue;
-            const double perIteration = run.cpu_accumulated_time / static_cast<double>(run.iterations);
-            const auto [kept, added] = seconds.emplace(run.run_name.function_name, perIteration);
-            if (!added)
-                kept->second = std::min(kept->second, perIteration);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -113,10 +97,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto ours = reporter.seconds.find("BM_AnalizarJSON");
-    const auto theirs = reporter.seconds.find("BM_nlohmann_json");
-    if (ours == reporter.seconds.end() || theirs == reporter.seconds.end())
+    const auto throughput = reporter.ratio("BM_nlohmann_json", "BM_AnalizarJSON");
+    if (!throughput)
         return 0;
-    std::printf("throughput ratio AnalizarJSON / nlohmann::json: %.2f\n", theirs->second / ours->second);
+    std::printf("throughput ratio AnalizarJSON / nlohmann::json: %.2f\n", *throughput);
     return 0;
 }

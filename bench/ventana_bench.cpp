@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -114,17 +116,6 @@ void BM_SaveAndDeleteOn9999Rows(benchmark::State& state) {
 BENCHMARK(BM_SaveAndDeleteOn10Rows)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(BM_SaveAndDeleteOn9999Rows)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -134,16 +125,15 @@ int main(int argc, char** argv) {
     platform::setDialogs(&dialogs);
     benchmark::Initialize(&argc, argv);
     (void)databases();
-    RecordingReporter reporter;
+    RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto small = reporter.times.find("BM_SaveAndDeleteOn10Rows");
-    const auto large = reporter.times.find("BM_SaveAndDeleteOn9999Rows");
-    if (small == reporter.times.end() || large == reporter.times.end() || small->second <= 0) {
+    const auto measured = reporter.ratio("BM_SaveAndDeleteOn9999Rows", "BM_SaveAndDeleteOn10Rows");
+    if (!measured) {
         std::printf("ratio not measured (both benchmarks must run)\n");
         return 1;
     }
-    const double ratio = large->second / small->second;
+    const double ratio = *measured;
     std::printf("Save and delete through the window, 9999 rows / 10 rows: %.3f (allowed at most %.1f)\n",
                 ratio, allowedRatio);
     return ratio <= allowedRatio ? 0 : 1;

@@ -1,0 +1,41 @@
+#pragma once
+
+// The benchmarks here compare two cases measured in the same run and print their ratio. This
+// reporter prints as usual and keeps, for each benchmark, the lowest processor time per iteration
+// over its repetitions (processor time, and the fastest repetition, vary least on a machine that
+// runs other work); runs that failed are left out.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
+                continue;
+            const double perIteration = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+            const auto [kept, added] = seconds_.emplace(run.run_name.function_name, perIteration);
+            if (!added)
+                kept->second = std::min(kept->second, perIteration);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // The ratio of one benchmark's time to another's; nothing when either did not run.
+    std::optional<double> ratio(const std::string& numerator, const std::string& denominator) const {
+        const auto top = seconds_.find(numerator);
+        const auto bottom = seconds_.find(denominator);
+        if (top == seconds_.end() || bottom == seconds_.end() || bottom->second <= 0)
+            return std::nullopt;
+        return top->second / bottom->second;
+    }
+
+private:
+    std::map<std::string, double> seconds_;
+};
