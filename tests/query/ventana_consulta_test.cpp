@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
 
@@ -438,6 +439,35 @@ TEST_F(VentanaConsulta, NuevoStartsTheMaintenanceProgramOfTheTable) {
             << linea.toStdString();
     }
     EXPECT_TRUE(dialogos.shown().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VentanaConsulta, SearchBoxesStayOverTheirColumns) {
+    auto w = cargar(kArticulos);
+    mostrar(*w);
+    QHeaderView* encabezado = w->ListView1->header();
+    auto alineadas = [&] {
+        for (int i = 0; i < w->CmbSearch.size(); ++i) {
+            SCOPED_TRACE(i);
+            const QPoint izquierda = w->CmbSearch[i]->mapTo(w.get(), QPoint(0, 0));
+            const QPoint columna =
+                w->ListView1->viewport()->mapTo(w.get(), QPoint(encabezado->sectionViewportPosition(i), 0));
+            EXPECT_EQ(izquierda.x(),
+                      columna.x() - w->ListView1->viewport()->x() + w->ListView1->frameWidth());
+            EXPECT_EQ(w->CmbSearch[i]->width(), std::max(encabezado->sectionSize(i) - w->aPixeles(50), 8));
+        }
+    };
+    ASSERT_EQ(w->CmbSearch.size(), 5);
+    alineadas();
+    encabezado->resizeSection(0, encabezado->sectionSize(0) + 200);
+    alineadas();
+    w->resize(200, w->height());
+    QApplication::processEvents();
+    w->ListView1->horizontalScrollBar()->setValue(w->ListView1->horizontalScrollBar()->maximum());
+    alineadas();
 }
 
 } // namespace
