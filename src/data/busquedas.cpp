@@ -39,6 +39,23 @@ QString numeroSQL(const QString& valor) {
     return QString::number(platform::leadingNumber(trimBlanks(valor)), 'g', 15);
 }
 
+// The column compared with a value written unquoted: a date as given (trimmed), a number with a
+// decimal point, anything else unchanged.
+QString comparacionSinComillas(const QString& campo, const QString& valor, int tipo) {
+    if (tipo == 7)
+        return campo + QStringLiteral(" = ") + trimBlanks(valor) + u' ';
+    if (esNumerico(tipo))
+        return campo + QStringLiteral(" = ") + numeroSQL(valor);
+    return campo + QStringLiteral(" = ") + valor;
+}
+
+// A caller's condition after the table: " WHERE " in front unless it already holds one.
+QString conWhere(const QString& condicion) {
+    return (platform::containsNoCase(condicion, QStringLiteral(" WHERE ")) ? QStringLiteral(" ")
+                                                                           : QStringLiteral(" WHERE ")) +
+           condicion;
+}
+
 bool tieneFila(const ado::Recordset& registros) {
     return !registros.BOF();
 }
@@ -72,11 +89,7 @@ bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, co
         [&] {
             if (!Condicion.isEmpty()) {
                 sentencia = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla +
-                            QStringLiteral(" with(nolock) ") +
-                            (platform::containsNoCase(Condicion, QStringLiteral(" WHERE "))
-                                 ? QStringLiteral(" ")
-                                 : QStringLiteral(" WHERE ")) +
-                            Condicion;
+                            QStringLiteral(" with(nolock) ") + conWhere(Condicion);
                 return;
             }
             const int tipo = codigoTipo(Tipodato);
@@ -85,12 +98,8 @@ bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, co
                             QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + Campo +
                             QStringLiteral(")) ='") + platform::doubleApostrophes(trimBlanks(ValorBuscado)) +
                             u'\'';
-            else if (tipo == 7)
-                sentencia = cabeza + Campo + QStringLiteral(" = ") + trimBlanks(ValorBuscado) + u' ';
-            else if (esNumerico(tipo))
-                sentencia = cabeza + Campo + QStringLiteral(" = ") + numeroSQL(ValorBuscado);
             else
-                sentencia = cabeza + Campo + QStringLiteral(" = ") + ValorBuscado;
+                sentencia = cabeza + comparacionSinComillas(Campo, ValorBuscado, tipo);
         },
         [&] { sentencia = SS_TSinonimos(sentencia); },
         [&] {
@@ -127,22 +136,15 @@ bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, 
         [&] {
             if (!Condicion.isEmpty()) {
                 sentencia = QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)  ") +
-                            (platform::containsNoCase(Condicion, QStringLiteral(" WHERE "))
-                                 ? QStringLiteral(" ")
-                                 : QStringLiteral(" WHERE ")) +
-                            Condicion;
+                            conWhere(Condicion);
                 return;
             }
             const int tipo = codigoTipo(Tipodato);
             if (tipo == 8)
                 sentencia = cabeza + Campo + QStringLiteral(" ='") +
                             platform::doubleApostrophes(ValorBuscado) + u'\'';
-            else if (tipo == 7)
-                sentencia = cabeza + Campo + QStringLiteral(" = ") + trimBlanks(ValorBuscado) + u' ';
-            else if (esNumerico(tipo))
-                sentencia = cabeza + Campo + QStringLiteral(" = ") + numeroSQL(ValorBuscado);
             else
-                sentencia = cabeza + Campo + QStringLiteral(" = ") + ValorBuscado;
+                sentencia = cabeza + comparacionSinComillas(Campo, ValorBuscado, tipo);
         },
         [&] {
             ado::Recordset& registros = Lrcs ? *Lrcs : privado;
