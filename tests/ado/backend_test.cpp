@@ -1,10 +1,13 @@
 // The same cases against every backend: the embedded SQLite provider and the ODBC provider on a
 // real PostgreSQL server (scripts/with-postgres exports BRELKATO_PG_ODBC; without it those runs
-// are skipped). Native error numbers differ between servers; SQLSTATEs and ADO numbers do not.
+// are skipped, or fail under CI). Native error numbers differ between servers; SQLSTATEs and ADO numbers do
+// not.
 #include "ado_test_support.h"
 
 #include "ado/connection.h"
 #include "ado/recordset.h"
+
+#include "support/servidor_postgres.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +27,7 @@ class adoBackends : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
         if (GetParam() == Backend::PostgreSQL) {
-            connectionString_ = qEnvironmentVariable("BRELKATO_PG_ODBC");
-            if (connectionString_.isEmpty())
-                GTEST_SKIP() << "BRELKATO_PG_ODBC is not set (run under scripts/with-postgres)";
+            BRELKATO_REQUIRE_POSTGRES(connectionString_);
             // Booleans as booleans, not as text.
             connectionString_ += QStringLiteral(";BoolsAsChar=0;");
         } else {

@@ -2,6 +2,11 @@
 #include "ado/odbc/odbc_connection_string.h"
 #include "ado/source_table.h"
 
+#include "support/temp_folder.h"
+
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,6 +26,7 @@ struct OdbcCase {
     const char* ado;
     const char* user;
     const char* password;
+    const char* driver; // the SQL Server driver configured
     const char* expected;
 };
 
@@ -33,30 +39,124 @@ class adoOdbcConnectionString : public ::testing::TestWithParam<OdbcCase> {};
 TEST_P(adoOdbcConnectionString, TurnsAdoStringsIntoOdbcOnes) {
     const OdbcCase& c = GetParam();
     EXPECT_EQ(ado::odbc::toOdbcConnectionString(QString::fromUtf8(c.ado), QString::fromUtf8(c.user),
-                                                QString::fromUtf8(c.password), QStringLiteral("FreeTDS"),
+                                                QString::fromUtf8(c.password), QString::fromUtf8(c.driver),
                                                 QStringLiteral("Oracle 19")),
               QString::fromUtf8(c.expected));
 }
 
+// FreeTDS gets the TDS version and the client character set the program needs.
+#define TDS "TDS_Version=7.4;ClientCharset=UTF-8;"
+
 const OdbcCase odbcCases[] = {
-    {"BuiltBySqlServerRule", "PROVIDER=SQLOLEDB;Server=S1;Database =D;UId=U;Pwd=P;", "", "",
-     "DRIVER={FreeTDS};SERVER=S1;DATABASE=D;UID=U;PWD=P;"},
-    {"ServerWithPort", "Provider=SQLOLEDB;Server=host,1433;Database=D;UID=U;PWD=P", "", "",
-     "DRIVER={FreeTDS};SERVER=host;PORT=1433;DATABASE=D;UID=U;PWD=P;"},
+    {"BuiltBySqlServerRule", "PROVIDER=SQLOLEDB;Server=S1;Database =D;UId=U;Pwd=P;", "", "", "FreeTDS",
+     "DRIVER={FreeTDS};SERVER=S1;DATABASE=D;UID=U;PWD=P;" TDS},
+    {"ServerWithPort", "Provider=SQLOLEDB;Server=host,1433;Database=D;UID=U;PWD=P", "", "", "FreeTDS",
+     "DRIVER={FreeTDS};SERVER=host;PORT=1433;DATABASE=D;UID=U;PWD=P;" TDS},
     {"AdoSynonyms", "Provider=SQLOLEDB.1;Data Source=srv\\INST;Initial Catalog=D;User ID=U;Password=P", "",
-     "", "DRIVER={FreeTDS};SERVER=srv\\INST;DATABASE=D;UID=U;PWD=P;"},
-    {"OpenArgumentsWin", "Provider=SQLOLEDB;Server=S;Database=D;UID=U;PWD=P", "X", "Y",
-     "DRIVER={FreeTDS};SERVER=S;DATABASE=D;UID=X;PWD=Y;"},
-    {"PasswordWithSemicolon", "Provider=SQLOLEDB;Server=S;UID=U;PWD={a;b}", "", "",
-     "DRIVER={FreeTDS};SERVER=S;UID=U;PWD={a;b};"},
-    {"Oracle", "Provider=OraOLEDB.Oracle.1;Data Source=ORCL;User Id=U;Password=P;", "", "",
+     "", "FreeTDS", "DRIVER={FreeTDS};SERVER=srv\\INST;DATABASE=D;UID=U;PWD=P;" TDS},
+    {"OpenArgumentsWin", "Provider=SQLOLEDB;Server=S;Database=D;UID=U;PWD=P", "X", "Y", "FreeTDS",
+     "DRIVER={FreeTDS};SERVER=S;DATABASE=D;UID=X;PWD=Y;" TDS},
+    {"PasswordWithSemicolon", "Provider=SQLOLEDB;Server=S;UID=U;PWD={a;b}", "", "", "FreeTDS",
+     "DRIVER={FreeTDS};SERVER=S;UID=U;PWD={a;b};" TDS},
+    {"FreeTdsByItsFile", "PROVIDER=SQLOLEDB;Server=S1;Database =D;UId=U;Pwd=P;", "", "",
+     "/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so",
+     "DRIVER={/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so};SERVER=S1;DATABASE=D;UID=U;PWD=P;" TDS},
+    {"FreeTdsSettingsOfTheAdoStringKept",
+     "PROVIDER=SQLOLEDB;Server=S1;Database =D;UId=U;Pwd=P;TDS_Version=7.2;ClientCharset=ISO-8859-1;", "", "",
+     "freetds",
+     "DRIVER={freetds};SERVER=S1;DATABASE=D;UID=U;PWD=P;TDS_Version=7.2;ClientCharset=ISO-8859-1;"},
+    {"MicrosoftDriver", "PROVIDER=SQLOLEDB;Server=S1;Database =D;UId=U;Pwd=P;", "", "",
+     "ODBC Driver 18 for SQL Server",
+     "DRIVER={ODBC Driver 18 for SQL Server};SERVER=S1;DATABASE=D;UID=U;PWD=P;"},
+    {"Oracle", "Provider=OraOLEDB.Oracle.1;Data Source=ORCL;User Id=U;Password=P;", "", "", "FreeTDS",
      "DRIVER={Oracle 19};DBQ=ORCL;UID=U;PWD=P;"},
-    {"RawDriverPassedThrough", "DRIVER=/usr/lib/psqlodbcw.so;SERVER=127.0.0.1;PORT=5;", "", "",
+    {"OracleWithOpenArguments", "Provider=OraOLEDB.Oracle.1;Data Source=ORCL;User Id=U;Password=P;", "X", "Y",
+     "FreeTDS", "DRIVER={Oracle 19};DBQ=ORCL;UID=X;PWD=Y;"},
+    {"RawDriverPassedThrough", "DRIVER=/usr/lib/psqlodbcw.so;SERVER=127.0.0.1;PORT=5;", "", "", "FreeTDS",
      "DRIVER=/usr/lib/psqlodbcw.so;SERVER=127.0.0.1;PORT=5;"},
-    {"RawDsnWithOpenUser", "DSN=dv", "U", "P", "DSN=dv;UID=U;PWD=P;"},
+    {"RawDsnWithOpenUser", "DSN=dv", "U", "P", "FreeTDS", "DSN=dv;UID=U;PWD=P;"},
 };
 
+#undef TDS
+
 INSTANTIATE_TEST_SUITE_P(Cases, adoOdbcConnectionString, ::testing::ValuesIn(odbcCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Where the drivers' names come from: the environment first, then section [ODBC] of
+// "qm731xa.ini" in the application folder, then the platform's default.
+struct DriverCase {
+    const char* name;
+    const char* environment; // BRELKATO_ODBC_DRIVER / BRELKATO_ODBC_ORACLE_DRIVER, nullptr when unset
+    const char* ini;         // the file's text, nullptr when there is none
+    const char* sqlServer;
+    const char* oracle;
+};
+
+void PrintTo(const DriverCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class adoOdbcDriverSetting : public ::testing::TestWithParam<DriverCase> {
+protected:
+    void SetUp() override {
+        saved_ = {qgetenv("BRELKATO_HOME"), qgetenv("BRELKATO_ODBC_DRIVER"),
+                  qgetenv("BRELKATO_ODBC_ORACLE_DRIVER")};
+        qputenv("BRELKATO_HOME", QDir::toNativeSeparators(folder_.path()).toLocal8Bit());
+    }
+    void TearDown() override {
+        const char* names[] = {"BRELKATO_HOME", "BRELKATO_ODBC_DRIVER", "BRELKATO_ODBC_ORACLE_DRIVER"};
+        for (std::size_t i = 0; i < std::size(names); ++i) {
+            if (saved_[i].isNull())
+                qunsetenv(names[i]);
+            else
+                qputenv(names[i], saved_[i]);
+        }
+    }
+    testing_support::TempFolder folder_;
+    std::vector<QByteArray> saved_;
+};
+
+TEST_P(adoOdbcDriverSetting, EnvironmentThenIniThenDefault) {
+    const DriverCase& c = GetParam();
+    if (c.environment) {
+        qputenv("BRELKATO_ODBC_DRIVER", c.environment);
+        qputenv("BRELKATO_ODBC_ORACLE_DRIVER", QByteArray(c.environment) + " Oracle");
+    } else {
+        qunsetenv("BRELKATO_ODBC_DRIVER");
+        qunsetenv("BRELKATO_ODBC_ORACLE_DRIVER");
+    }
+    if (c.ini) {
+        QFile file(folder_.file(QStringLiteral("qm731xa.ini")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.ini);
+    }
+    EXPECT_EQ(ado::odbc::configuredSqlServerDriver(), QString::fromUtf8(c.sqlServer));
+    EXPECT_EQ(ado::odbc::configuredOracleDriver(), QString::fromUtf8(c.oracle));
+}
+
+const DriverCase driverCases[] = {
+#ifdef Q_OS_WIN
+    {"Defaults", nullptr, nullptr, "ODBC Driver 18 for SQL Server", "Oracle"},
+#else
+    {"Defaults", nullptr, nullptr, "FreeTDS", "Oracle"},
+#endif
+    {"FromTheIni", nullptr,
+     "[Styles]\r\nStyles=4\r\n[ODBC]\r\nDriverSQLServer=ODBC Driver 17 for SQL Server\r\n"
+     "DriverOracle=Oracle 19 ODBC driver\r\n",
+     "ODBC Driver 17 for SQL Server", "Oracle 19 ODBC driver"},
+    {"EnvironmentBeforeIni", "/opt/tds/libtdsodbc.so",
+     "[ODBC]\r\nDriverSQLServer=ODBC Driver 17 for SQL Server\r\nDriverOracle=Oracle 19 ODBC driver\r\n",
+     "/opt/tds/libtdsodbc.so", "/opt/tds/libtdsodbc.so Oracle"},
+    {"IniWithoutTheSection", nullptr, "[Styles]\r\nStyles=4\r\n",
+#ifdef Q_OS_WIN
+     "ODBC Driver 18 for SQL Server",
+#else
+     "FreeTDS",
+#endif
+     "Oracle"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, adoOdbcDriverSetting, ::testing::ValuesIn(driverCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct SourceCase {

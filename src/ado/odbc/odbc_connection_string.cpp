@@ -2,6 +2,10 @@
 
 #include "../connection_string.h"
 
+#include "commonlib/archivo_ini.h"
+
+#include <QFileInfo>
+
 namespace ado::odbc {
 
 namespace {
@@ -74,17 +78,45 @@ QString toOdbcConnectionString(const QString& adoString, const QString& userId, 
                      security->compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 ||
                      security->compare(QLatin1String("true"), Qt::CaseInsensitive) == 0))
         text += QStringLiteral("Trusted_Connection=yes;");
+    if (isFreeTds(sqlServerDriver)) {
+        text += attribute(QStringLiteral("TDS_Version"),
+                          parsed.value(QStringLiteral("TDS_Version")).value_or(QStringLiteral("7.4")));
+        text += attribute(QStringLiteral("ClientCharset"),
+                          parsed.value(QStringLiteral("ClientCharset")).value_or(QStringLiteral("UTF-8")));
+    }
     return text;
 }
 
+bool isFreeTds(const QString& driver) {
+    const QString name = driver.trimmed();
+    return name.compare(QLatin1String("FreeTDS"), Qt::CaseInsensitive) == 0 ||
+           QFileInfo(name).fileName().startsWith(QLatin1String("libtdsodbc"), Qt::CaseInsensitive);
+}
+
+namespace {
+// The environment first, then the INI file, then the platform's default.
+QString configuredDriver(const char* variable, const QString& iniKey, const QString& fallback) {
+    const QString fromEnvironment = qEnvironmentVariable(variable).trimmed();
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    const QString fromIni = commonlib::ArchivoIni().LeerIni(QStringLiteral("qm731xa.ini"),
+                                                            QStringLiteral("ODBC"), iniKey, QString());
+    return fromIni.isEmpty() ? fallback : fromIni;
+}
+} // namespace
+
 QString configuredSqlServerDriver() {
-    const QString driver = qEnvironmentVariable("BRELKATO_ODBC_DRIVER");
-    return driver.isEmpty() ? QStringLiteral("FreeTDS") : driver;
+#ifdef Q_OS_WIN
+    const QString fallback = QStringLiteral("ODBC Driver 18 for SQL Server");
+#else
+    const QString fallback = QStringLiteral("FreeTDS");
+#endif
+    return configuredDriver("BRELKATO_ODBC_DRIVER", QStringLiteral("DriverSQLServer"), fallback);
 }
 
 QString configuredOracleDriver() {
-    const QString driver = qEnvironmentVariable("BRELKATO_ODBC_ORACLE_DRIVER");
-    return driver.isEmpty() ? QStringLiteral("Oracle") : driver;
+    return configuredDriver("BRELKATO_ODBC_ORACLE_DRIVER", QStringLiteral("DriverOracle"),
+                            QStringLiteral("Oracle"));
 }
 
 } // namespace ado::odbc

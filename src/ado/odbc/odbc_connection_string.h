@@ -9,7 +9,11 @@ namespace ado::odbc {
 //  - "Provider=SQLOLEDB" (or SQLNCLI*, MSOLEDBSQL, none at all) with Server/Data Source,
 //    Database/Initial Catalog, UID/User ID and PWD/Password becomes
 //    "DRIVER={driver};SERVER=host;PORT=port;DATABASE=db;UID=user;PWD=password;", the driver being
-//    sqlServerDriver (BRELKATO_ODBC_DRIVER, FreeTDS by default) and "host,port" split in two;
+//    sqlServerDriver and "host,port" split in two. With FreeTDS (the registered name "FreeTDS" or
+//    its libtdsodbc file) "TDS_Version=7.4;ClientCharset=UTF-8;" follow, unless the ADO string
+//    gives TDS_Version or ClientCharset itself, whose values are then kept: older TDS versions
+//    lose the wide texts and the SQL Server 2005+ types, and the client character set decides
+//    how texts travel;
 //  - "Provider=OraOLEDB.Oracle..." with Data Source, User Id and Password becomes
 //    "DRIVER={oracleDriver};DBQ=...;UID=...;PWD=...;".
 // User and password given to Open, when not empty, replace those of the string. Values holding
@@ -17,8 +21,17 @@ namespace ado::odbc {
 QString toOdbcConnectionString(const QString& adoString, const QString& userId, const QString& password,
                                const QString& sqlServerDriver, const QString& oracleDriver);
 
-// The drivers named by the environment (BRELKATO_ODBC_DRIVER, BRELKATO_ODBC_ORACLE_DRIVER).
+// Whether a driver name or file is FreeTDS's.
+bool isFreeTds(const QString& driver);
+
+// The driver for SQL Server connections: the environment variable BRELKATO_ODBC_DRIVER, else the
+// key "DriverSQLServer" of section [ODBC] of the INI file "qm731xa.ini" in the application folder,
+// else "FreeTDS" (Linux; Debian's tdsodbc registers it) or "ODBC Driver 18 for SQL Server"
+// (Windows). A registered name or the driver file's full path.
 QString configuredSqlServerDriver();
+
+// The driver for Oracle connections: BRELKATO_ODBC_ORACLE_DRIVER, else the key "DriverOracle" of
+// the same section, else "Oracle".
 QString configuredOracleDriver();
 
 } // namespace ado::odbc

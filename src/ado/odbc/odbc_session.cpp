@@ -62,64 +62,23 @@ public:
     QString providerName() const override { return QStringLiteral("ODBC"); }
 
     detail::ExecuteResult execute(const QString& sql) override {
-        auto statement = newStatement();
-        const SQLRETURN rc = SQLExecDirectW(statement->handle, const_cast<SQLWCHAR*>(wide(sql)), SQL_NTS);
-        if (!ok(rc) && rc != SQL_NO_DATA)
-            fail(SQL_HANDLE_STMT, statement->handle, "SQLExecDirect");
-        // A result is read whole before the next one is reached: a connection serves one result
-        // at a time, and the program runs other statements while its recordsets are open.
-        detail::ExecuteResult result;
-        for (;;) {
-            std::vector<Column> columns = describeAll(statement->handle);
-            if (!columns.empty()) {
-                std::vector<Row> rows;
-                Row row;
-                while (fetchRow(statement->handle, columns, row))
-                    rows.push_back(std::move(row));
-                if (!result.cursor)
-                    result.cursor =
-                        std::make_unique<detail::MemoryCursor>(std::move(columns), std::move(rows));
-            } else {
-                SQLLEN count = -1;
-                if (ok(SQLRowCount(statement->handle, &count)) && count >= 0)
-                    result.affected = std::max(result.affected, 0L) + static_cast<long>(count);
-            }
-            const SQLRETURN more = SQLMoreResults(statement->handle);
-            if (more == SQL_NO_DATA)
-                break;
-            if (!ok(more))
-                fail(SQL_HANDLE_STMT, statement->handle, "SQLMoreResults");
-        }
-        return result;
+        return watchingTheLink([&] { return run(sql); });
     }
 
     long executeWithParameters(const QString& sql, const std::vector<Value>& parameters) override {
-        auto statement = newStatement();
-        check(SQLPrepareW(statement->handle, const_cast<SQLWCHAR*>(wide(sql)), SQL_NTS), SQL_HANDLE_STMT,
-              statement->handle, "SQLPrepare");
-        BoundParameters bound;
-        bindAll(statement->handle, parameters, bound);
-        const SQLRETURN rc = SQLExecute(statement->handle);
-        if (!ok(rc) && rc != SQL_NO_DATA)
-            fail(SQL_HANDLE_STMT, statement->handle, "SQLExecute");
-        SQLLEN count = 0;
-        if (rc == SQL_NO_DATA)
-            return 0;
-        check(SQLRowCount(statement->handle, &count), SQL_HANDLE_STMT, statement->handle, "SQLRowCount");
-        return static_cast<long>(count);
+        return watchingTheLink([&] { return runWithParameters(sql, parameters); });
     }
 
     void beginTransaction() override {
-        if (inTransaction_)
-            return;
-        check(SQLSetConnectAttr(connection_, SQL_ATTR_AUTOCOMMIT,
-                                reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
-              SQL_HANDLE_DBC, connection_, "SQLSetConnectAttr");
-        inTransaction_ = true;
+        watchingTheLink([&] { startTransaction(); });
     }
 
-    void commit() override { endTransaction(SQL_COMMIT); }
-    void rollback() override { endTransaction(SQL_ROLLBACK); }
+    void commit() override {
+        watchingTheLink([&] { endTransaction(SQL_COMMIT); });
+    }
+    void rollback() override {
+        watchingTheLink([&] { endTransaction(SQL_ROLLBACK); });
+    }
     bool inTransaction() const override { return inTransaction_; }
 
     void setCommandTimeout(long seconds) override { timeout_ = seconds; }
@@ -151,6 +110,125 @@ public:
     }
 
     std::vector<detail::SchemaTable> tables() override {
+        return watchingTheLink([&] { return listTables(); });
+    }
+
+    std::vector<detail::SchemaColumn> columns(const QString& table) override {
+        return watchingTheLink([&] { return listColumns(table); });
+    }
+
+    std::vector<QString> primaryKey(const QString& table) override {
+        return watchingTheLink([&] { return keyOf(table); });
+    }
+
+private:
+    // A failure on a link the server or the network dropped is reported as SQL Server reports it
+    // (native error 11, SQLSTATE 08S01, "unspecified failure"), whatever the driver says, so that
+    // data access recognises the lost connection and opens it again.
+    template <typename Call> auto watchingTheLink(Call&& call) -> decltype(call()) {
+        try {
+            return call();
+        } catch (const detail::ProviderFailure& failure) {
+            if (!linkLost(failure.records()))
+                throw;
+            std::vector<Error> records = failure.records();
+            if (records.empty())
+                records.push_back(Error{errors::ProviderFailure, 0, QString(),
+                                        QStringLiteral("The link to the server was lost."), odbcSource});
+            records.front().NativeError = NativeLinkLost;
+            records.front().SQLState = QStringLiteral("08S01");
+            for (Error& record : records)
+                record.Number = errors::ProviderFailure;
+            throw detail::ProviderFailure(errors::ProviderFailure, std::move(records));
+        }
+    }
+
+    // The driver says so through a connection-class SQLSTATE (08xxx) or the connection's dead flag.
+    bool linkLost(const std::vector<Error>& records) const {
+        for (const Error& record : records)
+            if (record.SQLState.startsWith(QLatin1String("08")))
+                return true;
+        SQLUINTEGER dead = SQL_CD_FALSE;
+        return ok(SQLGetConnectAttr(connection_, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
+               dead == SQL_CD_TRUE;
+    }
+
+    static constexpr long NativeLinkLost = 11;
+
+    // Runs a statement or a batch and reads every one of its results to the end: a connection
+    // serves one result at a time, and the program runs other statements while its recordsets
+    // are open. The first result with columns is kept. A failure met in any result (SQL Server
+    // reports an error of a batch's later statement only when its result is reached) raises every
+    // diagnostic record gathered so far, the notices of the earlier results first.
+    detail::ExecuteResult run(const QString& sql) {
+        auto statement = newStatement();
+        std::vector<Error> notices;
+        auto keepNotices = [&](SQLRETURN rc) {
+            if (rc == SQL_SUCCESS_WITH_INFO)
+                for (Error& record : diagnostics(SQL_HANDLE_STMT, statement->handle))
+                    notices.push_back(std::move(record));
+        };
+        try {
+            const SQLRETURN rc = SQLExecDirectW(statement->handle, const_cast<SQLWCHAR*>(wide(sql)), SQL_NTS);
+            if (!ok(rc) && rc != SQL_NO_DATA)
+                fail(SQL_HANDLE_STMT, statement->handle, "SQLExecDirect");
+            keepNotices(rc);
+            detail::ExecuteResult result;
+            for (;;) {
+                std::vector<Column> columns = describeAll(statement->handle);
+                if (!columns.empty()) {
+                    std::vector<Row> rows = readAllRows(statement->handle, columns);
+                    if (!result.cursor)
+                        result.cursor =
+                            std::make_unique<detail::MemoryCursor>(std::move(columns), std::move(rows));
+                } else {
+                    SQLLEN count = -1;
+                    if (ok(SQLRowCount(statement->handle, &count)) && count >= 0)
+                        result.affected = std::max(result.affected, 0L) + static_cast<long>(count);
+                }
+                const SQLRETURN more = SQLMoreResults(statement->handle);
+                if (more == SQL_NO_DATA)
+                    break;
+                if (!ok(more))
+                    fail(SQL_HANDLE_STMT, statement->handle, "SQLMoreResults");
+                keepNotices(more);
+            }
+            return result;
+        } catch (const detail::ProviderFailure& failure) {
+            if (notices.empty())
+                throw;
+            for (const Error& record : failure.records())
+                notices.push_back(record);
+            throw detail::ProviderFailure(failure.number(), std::move(notices));
+        }
+    }
+
+    long runWithParameters(const QString& sql, const std::vector<Value>& parameters) {
+        auto statement = newStatement();
+        check(SQLPrepareW(statement->handle, const_cast<SQLWCHAR*>(wide(sql)), SQL_NTS), SQL_HANDLE_STMT,
+              statement->handle, "SQLPrepare");
+        BoundParameters bound;
+        bindAll(statement->handle, parameters, bound);
+        const SQLRETURN rc = SQLExecute(statement->handle);
+        if (!ok(rc) && rc != SQL_NO_DATA)
+            fail(SQL_HANDLE_STMT, statement->handle, "SQLExecute");
+        SQLLEN count = 0;
+        if (rc == SQL_NO_DATA)
+            return 0;
+        check(SQLRowCount(statement->handle, &count), SQL_HANDLE_STMT, statement->handle, "SQLRowCount");
+        return static_cast<long>(count);
+    }
+
+    void startTransaction() {
+        if (inTransaction_)
+            return;
+        check(SQLSetConnectAttr(connection_, SQL_ATTR_AUTOCOMMIT,
+                                reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
+              SQL_HANDLE_DBC, connection_, "SQLSetConnectAttr");
+        inTransaction_ = true;
+    }
+
+    std::vector<detail::SchemaTable> listTables() {
         auto statement = newStatement();
         const QString types = QStringLiteral("TABLE,VIEW,SYSTEM TABLE");
         check(SQLTablesW(statement->handle, nullptr, 0, nullptr, 0, nullptr, 0,
@@ -164,7 +242,7 @@ public:
         return found;
     }
 
-    std::vector<detail::SchemaColumn> columns(const QString& table) override {
+    std::vector<detail::SchemaColumn> listColumns(const QString& table) {
         // Catalogue names may be folded (PostgreSQL keeps them in small letters): ask as given,
         // then for every table, and keep the ones whose name matches without regard to case.
         auto found = columnsOf(table);
@@ -176,7 +254,7 @@ public:
         return found;
     }
 
-    std::vector<QString> primaryKey(const QString& table) override {
+    std::vector<QString> keyOf(const QString& table) {
         QString name = QString(table).remove(u'[').remove(u']').remove(u'"');
         name = name.mid(name.lastIndexOf(u'.') + 1);
         for (const QString& candidate : {name, name.toLower(), name.toUpper()}) {
@@ -187,7 +265,6 @@ public:
         return {};
     }
 
-private:
     static QString text(const Value& value) { return value.isNull() ? QString() : value.toText(); }
 
     static std::vector<Column> textColumns(std::size_t count) {

@@ -6,6 +6,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <cstring>
 
 namespace ado::odbc {
 
@@ -22,6 +23,181 @@ QString columnText(SQLHSTMT statement, SQLUSMALLINT column, SQLUSMALLINT field) 
         return {};
     return fromWide(buffer, std::min<qsizetype>(length / static_cast<SQLSMALLINT>(sizeof(SQLWCHAR)), 511));
 }
+
+Value fromInteger(SQLBIGINT number, int type) {
+    if (type == adSmallInt || type == adUnsignedTinyInt)
+        return Value::fromInteger(static_cast<std::int16_t>(number));
+    if (number >= INT32_MIN && number <= INT32_MAX)
+        return Value::fromLong(static_cast<std::int32_t>(number));
+    return Value::fromDouble(static_cast<double>(number));
+}
+
+Value fromNumericText(const char* text, int type) {
+    bool parsed = false;
+    QString digits = QString::fromLatin1(text).trimmed();
+    digits.remove(u'$').remove(u',');
+    const double number = digits.toDouble(&parsed);
+    if (!parsed)
+        return Value(QString::fromLatin1(text));
+    return type == adCurrency ? Value::fromCurrency(platform::Currency::fromDouble(number))
+                              : Value::fromDecimal(number);
+}
+
+Value fromTimestamp(const SQL_TIMESTAMP_STRUCT& stamp, int type) {
+    QDate date(stamp.year, stamp.month, stamp.day);
+    if (type == adDBTime)
+        date = QDate(1899, 12, 30);
+    return Value::fromDate(QDateTime(
+        date, QTime(stamp.hour, stamp.minute, stamp.second, static_cast<int>(stamp.fraction / 1000000))));
+}
+
+bool isText(int type) {
+    return type == adChar || type == adVarChar || type == adWChar || type == adVarWChar;
+}
+
+// The C type and the bytes of one value of a column bound for block reading; 0 bytes when the
+// column cannot be bound (long texts and binaries, texts of no declared size).
+std::pair<SQLSMALLINT, SQLLEN> binding(const Column& column) {
+    constexpr long longestBoundText = 4000;
+    switch (column.type) {
+    case adInteger:
+    case adSmallInt:
+    case adUnsignedTinyInt:
+    case adBigInt:
+        return {SQL_C_SBIGINT, sizeof(SQLBIGINT)};
+    case adBoolean:
+        return {SQL_C_BIT, sizeof(unsigned char)};
+    case adDouble:
+    case adSingle:
+        return {SQL_C_DOUBLE, sizeof(double)};
+    case adNumeric:
+    case adCurrency:
+        return {SQL_C_CHAR, 64};
+    case adDBTimeStamp:
+    case adDBDate:
+    case adDBTime:
+        return {SQL_C_TYPE_TIMESTAMP, sizeof(SQL_TIMESTAMP_STRUCT)};
+    default:
+        if (!isText(column.type) || column.definedSize <= 0 || column.definedSize > longestBoundText)
+            return {SQL_C_WCHAR, 0};
+        // A character beyond the 16-bit range takes two units.
+        return {SQL_C_WCHAR, static_cast<SQLLEN>((column.definedSize * 2 + 1) * sizeof(SQLWCHAR))};
+    }
+}
+
+// Rows in blocks of bound column arrays.
+class BlockReader {
+public:
+    static constexpr SQLULEN BlockRows = 512;
+
+    BlockReader(SQLHSTMT statement, const std::vector<Column>& columns)
+        : statement_(statement), columns_(columns), buffers_(columns.size()), indicators_(columns.size()),
+          status_(BlockRows) {
+        check(SQLSetStmtAttr(statement_, SQL_ATTR_ROW_BIND_TYPE,
+                             reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0),
+              SQL_HANDLE_STMT, statement_, "SQLSetStmtAttr");
+        check(SQLSetStmtAttr(statement_, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(BlockRows), 0),
+              SQL_HANDLE_STMT, statement_, "SQLSetStmtAttr");
+        check(SQLSetStmtAttr(statement_, SQL_ATTR_ROW_STATUS_PTR, status_.data(), 0), SQL_HANDLE_STMT,
+              statement_, "SQLSetStmtAttr");
+        check(SQLSetStmtAttr(statement_, SQL_ATTR_ROWS_FETCHED_PTR, &fetched_, 0), SQL_HANDLE_STMT,
+              statement_, "SQLSetStmtAttr");
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            const auto [cType, width] = binding(columns_[i]);
+            widths_.push_back(width);
+            buffers_[i].resize(static_cast<std::size_t>(width) * BlockRows);
+            indicators_[i].resize(BlockRows);
+            check(SQLBindCol(statement_, static_cast<SQLUSMALLINT>(i + 1), cType, buffers_[i].data(), width,
+                             indicators_[i].data()),
+                  SQL_HANDLE_STMT, statement_, "SQLBindCol");
+        }
+    }
+
+    ~BlockReader() {
+        SQLFreeStmt(statement_, SQL_UNBIND);
+        SQLSetStmtAttr(statement_, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
+        SQLSetStmtAttr(statement_, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
+        SQLSetStmtAttr(statement_, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+    }
+
+    BlockReader(const BlockReader&) = delete;
+    BlockReader& operator=(const BlockReader&) = delete;
+
+    void readInto(std::vector<Row>& rows) {
+        for (;;) {
+            fetched_ = 0;
+            const SQLRETURN rc = SQLFetch(statement_);
+            if (rc == SQL_NO_DATA)
+                return;
+            if (!ok(rc))
+                fail(SQL_HANDLE_STMT, statement_, "SQLFetch");
+            for (SQLULEN r = 0; r < fetched_; ++r) {
+                if (status_[r] == SQL_ROW_ERROR)
+                    fail(SQL_HANDLE_STMT, statement_, "SQLFetch");
+                if (status_[r] == SQL_ROW_NOROW || status_[r] == SQL_ROW_DELETED)
+                    continue;
+                Row row;
+                row.reserve(columns_.size());
+                for (std::size_t c = 0; c < columns_.size(); ++c)
+                    row.push_back(valueAt(c, r));
+                rows.push_back(std::move(row));
+            }
+        }
+    }
+
+private:
+    Value valueAt(std::size_t column, SQLULEN row) const {
+        const SQLLEN indicator = indicators_[column][row];
+        if (indicator == SQL_NULL_DATA)
+            return Value::null();
+        const char* data = buffers_[column].data() + static_cast<std::size_t>(widths_[column]) * row;
+        const int type = columns_[column].type;
+        switch (type) {
+        case adInteger:
+        case adSmallInt:
+        case adUnsignedTinyInt:
+        case adBigInt: {
+            SQLBIGINT number = 0;
+            std::memcpy(&number, data, sizeof(number));
+            return fromInteger(number, type);
+        }
+        case adBoolean:
+            return Value::fromBoolean(*data != 0);
+        case adDouble:
+        case adSingle: {
+            double number = 0;
+            std::memcpy(&number, data, sizeof(number));
+            return Value::fromDouble(number);
+        }
+        case adNumeric:
+        case adCurrency:
+            return fromNumericText(data, type);
+        case adDBTimeStamp:
+        case adDBDate:
+        case adDBTime: {
+            SQL_TIMESTAMP_STRUCT stamp{};
+            std::memcpy(&stamp, data, sizeof(stamp));
+            return fromTimestamp(stamp, type);
+        }
+        default: {
+            const qsizetype capacity = widths_[column] / static_cast<SQLLEN>(sizeof(SQLWCHAR)) - 1;
+            const qsizetype units =
+                indicator == SQL_NO_TOTAL
+                    ? capacity
+                    : std::min<qsizetype>(indicator / static_cast<SQLLEN>(sizeof(SQLWCHAR)), capacity);
+            return Value(fromWide(reinterpret_cast<const SQLWCHAR*>(data), units));
+        }
+        }
+    }
+
+    SQLHSTMT statement_;
+    const std::vector<Column>& columns_;
+    std::vector<std::vector<char>> buffers_;
+    std::vector<std::vector<SQLLEN>> indicators_;
+    std::vector<SQLLEN> widths_;
+    std::vector<SQLUSMALLINT> status_;
+    SQLULEN fetched_ = 0;
+};
 
 } // namespace
 
@@ -138,11 +314,7 @@ Value readValue(SQLHSTMT statement, SQLUSMALLINT index, int type) {
         SQLBIGINT number = 0;
         if (!get(SQL_C_SBIGINT, &number, sizeof(number)))
             return Value::null();
-        if (type == adSmallInt || type == adUnsignedTinyInt)
-            return Value::fromInteger(static_cast<std::int16_t>(number));
-        if (number >= INT32_MIN && number <= INT32_MAX)
-            return Value::fromLong(static_cast<std::int32_t>(number));
-        return Value::fromDouble(static_cast<double>(number));
+        return fromInteger(number, type);
     }
     case adBoolean: {
         unsigned char bit = 0;
@@ -162,14 +334,7 @@ Value readValue(SQLHSTMT statement, SQLUSMALLINT index, int type) {
         char text[64] = {};
         if (!get(SQL_C_CHAR, text, sizeof(text)))
             return Value::null();
-        bool parsed = false;
-        QString digits = QString::fromLatin1(text).trimmed();
-        digits.remove(u'$').remove(u',');
-        const double number = digits.toDouble(&parsed);
-        if (!parsed)
-            return Value(QString::fromLatin1(text));
-        return type == adCurrency ? Value::fromCurrency(platform::Currency::fromDouble(number))
-                                  : Value::fromDecimal(number);
+        return fromNumericText(text, type);
     }
     case adDBTimeStamp:
     case adDBDate:
@@ -177,11 +342,7 @@ Value readValue(SQLHSTMT statement, SQLUSMALLINT index, int type) {
         SQL_TIMESTAMP_STRUCT stamp{};
         if (!get(SQL_C_TYPE_TIMESTAMP, &stamp, sizeof(stamp)))
             return Value::null();
-        QDate date(stamp.year, stamp.month, stamp.day);
-        if (type == adDBTime)
-            date = QDate(1899, 12, 30);
-        return Value::fromDate(QDateTime(
-            date, QTime(stamp.hour, stamp.minute, stamp.second, static_cast<int>(stamp.fraction / 1000000))));
+        return fromTimestamp(stamp, type);
     }
     default: {
         QString text;
@@ -228,6 +389,21 @@ bool fetchRow(SQLHSTMT statement, const std::vector<Column>& columns, Row& row) 
     for (std::size_t i = 0; i < columns.size(); ++i)
         row.push_back(readValue(statement, static_cast<SQLUSMALLINT>(i + 1), columns[i].type));
     return true;
+}
+
+std::vector<Row> readAllRows(SQLHSTMT statement, const std::vector<Column>& columns) {
+    std::vector<Row> rows;
+    const bool bindable = std::all_of(columns.begin(), columns.end(),
+                                      [](const Column& column) { return binding(column).second > 0; });
+    if (bindable) {
+        BlockReader reader(statement, columns);
+        reader.readInto(rows);
+        return rows;
+    }
+    Row row;
+    while (fetchRow(statement, columns, row))
+        rows.push_back(std::move(row));
+    return rows;
 }
 
 void bindAll(SQLHSTMT statement, const std::vector<Value>& values, BoundParameters& bound) {

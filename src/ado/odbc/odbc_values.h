@@ -24,6 +24,12 @@ platform::Value readValue(SQLHSTMT statement, SQLUSMALLINT index, int type);
 // Reads the next row; false at the end.
 bool fetchRow(SQLHSTMT statement, const std::vector<detail::Column>& columns, detail::Row& row);
 
+// Reads every row of the statement's current result. When every column has a bounded size, rows
+// come in blocks of bound column arrays (SQL_ATTR_ROW_ARRAY_SIZE): one driver call a block
+// instead of one a value; otherwise one row at a time through SQLGetData. The statement's
+// bindings are undone afterwards, so that the next result of a batch can be read.
+std::vector<detail::Row> readAllRows(SQLHSTMT statement, const std::vector<detail::Column>& columns);
+
 // Parameters kept alive until the statement ran.
 struct BoundParameters {
     std::vector<QString> texts;
