@@ -10,8 +10,7 @@ namespace acceso {
 using platform::trimBlanks;
 
 QString ArchivoConexiones() {
-    return commonlib::Utilidades().CarpetaConBarra(platform::applicationFolder()) +
-           QStringLiteral("BASES.TXT");
+    return platform::dataFile(QStringLiteral("BASES.TXT"));
 }
 
 QString& RutaConexiones() {

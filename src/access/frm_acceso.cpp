@@ -194,8 +194,7 @@ void frmAcceso::llenarlist() {
     std::vector<ConexionRegistrada> conexiones;
     const std::vector<platform::FinalStep> pasos{
         [&] {
-            ArchivoBases = commonlib::Utilidades().CarpetaConBarra(platform::applicationFolder()) +
-                           QStringLiteral("BASES.TXT");
+            ArchivoBases = ArchivoConexiones();
             return services::ExisteArchivo(ArchivoBases);
         },
         [&] {

@@ -25,8 +25,7 @@ using data::gDB;
 using platform::trimBlanks;
 
 void frmAcceso::RegistrarBases() {
-    ArchivoBases =
-        commonlib::Utilidades().CarpetaConBarra(platform::applicationFolder()) + QStringLiteral("BASES.TXT");
+    ArchivoBases = ArchivoConexiones();
     if (!services::ExisteArchivo(ArchivoBases))
         Registrar();
 }

@@ -4,6 +4,8 @@
 #include "demo.h"
 #include "users.h"
 
+#include "platform/process.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
@@ -13,8 +15,9 @@ namespace admin {
 QString usageText() {
     return QStringLiteral(
                "Uso:\n"
-               "  brelkato-admin demo CARPETA\n"
-               "      Crea en CARPETA (la crea si falta) la base principal %1 y la base de estadisticas\n"
+               "  brelkato-admin demo [CARPETA]\n"
+               "      Crea en CARPETA (la crea si falta; sin ella, en la carpeta de datos del programa,\n"
+               "      %3) la base principal %1 y la base de estadisticas\n"
                "      %2, con las tablas, una docena de tipos de vehiculos, la configuracion y dos\n"
                "      usuarios (ADMIN, administrador, y OPERADOR). Escribe en la salida el texto de\n"
                "      inicio que las abre; por ejemplo: brelkato \"$(brelkato-admin demo CARPETA)\".\n"
@@ -23,7 +26,8 @@ QString usageText() {
                "      o le cambia la clave si ya existe. La clave se guarda cifrada.\n"
                "  brelkato-admin ayuda\n"
                "      Muestra este texto.\n")
-        .arg(QLatin1StringView(MainDatabaseFile), QLatin1StringView(StatisticsDatabaseFile));
+        .arg(QLatin1StringView(MainDatabaseFile), QLatin1StringView(StatisticsDatabaseFile),
+             QDir::toNativeSeparators(platform::dataFolder()));
 }
 
 namespace {
@@ -36,12 +40,15 @@ int badArguments(QTextStream& err, const QString& message) {
 
 int runDemo(const QString& folder, QTextStream& out, QTextStream& err) {
     const DemoDatabases demo = createDemo(folder);
+    const QString demoFolder = QFileInfo(demo.mainFile).absolutePath();
     err << "Base principal: " << demo.mainFile << '\n'
-        << "Base de estadisticas: " << demo.statisticsFile << '\n'
-        << "  (el programa la busca como DV_ESTADISTICAS en la carpeta de la aplicacion: ejecutelo\n"
-        << "   con BRELKATO_HOME=" << QDir::toNativeSeparators(QFileInfo(demo.mainFile).absolutePath())
-        << " o copie el archivo alli; sin ella usa un tiempo de espera de 90 segundos)\n"
-        << "Usuarios:\n";
+        << "Base de estadisticas: " << demo.statisticsFile << '\n';
+    if (QDir(demoFolder) != QDir(platform::dataFolder()))
+        err << "  (el programa la busca como DV_ESTADISTICAS en su carpeta de datos, "
+            << QDir::toNativeSeparators(platform::dataFolder()) << ": ejecutelo\n"
+            << "   con BRELKATO_HOME=" << QDir::toNativeSeparators(demoFolder)
+            << " o copie el archivo alli; sin ella usa un tiempo de espera de 90 segundos)\n";
+    err << "Usuarios:\n";
     for (const DemoUser& user : demoUsers()) {
         err << "  " << user.name << ", clave " << user.password
             << (user.administrator ? ", administrador\n" : "\n");
@@ -80,9 +87,9 @@ int runCommand(const QStringList& arguments, QTextStream& out, QTextStream& err)
             return ExitOk;
         }
         if (command == u"demo") {
-            if (arguments.size() != 2)
-                return badArguments(err, QStringLiteral("demo espera un argumento: la carpeta."));
-            return runDemo(arguments.at(1), out, err);
+            if (arguments.size() > 2)
+                return badArguments(err, QStringLiteral("demo espera a lo sumo un argumento: la carpeta."));
+            return runDemo(arguments.size() == 2 ? arguments.at(1) : platform::dataFolder(), out, err);
         }
         if (command == u"usuario") {
             if (arguments.size() != 4)

@@ -11,8 +11,33 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+// "--version" and "--help", alone on the command line, answer in one line before any window or
+// database is touched; any other text is the launch text.
+bool answeredQuestion(int argc, char** argv) {
+    if (argc != 2)
+        return false;
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::printf("brelkato %s\n", BRELKATO_VERSION);
+        return true;
+    }
+    if (std::strcmp(argv[1], "--help") == 0) {
+        std::printf("Uso: brelkato [TEXTO DE INICIO], por ejemplo brelkato "
+                    "\"@Server=sqlite;@DbName=brelkato.db;@Usuario=ADMIN;@Password=admin;\" "
+                    "(sin texto pide la conexion; brelkato-admin --help crea una base de demostracion)\n");
+        return true;
+    }
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
+    if (answeredQuestion(argc, argv))
+        return 0;
     QApplication aplicacion(argc, argv);
     QApplication::setApplicationName(QStringLiteral("brelkato"));
 

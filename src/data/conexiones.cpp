@@ -25,7 +25,7 @@ const QString CR = QStringLiteral("\r");
 const QString CRLF = QStringLiteral("\r\n");
 
 // The embedded database: a server named "sqlite" opens the file named by the database value,
-// a relative path being taken from the application folder.
+// a relative path being taken from the folder of the program's writable files.
 bool esBaseEmbebida(const QString& servidor) {
     return platform::equalsNoCase(trimBlanks(servidor), QStringLiteral("sqlite"));
 }
@@ -34,7 +34,7 @@ QString rutaBaseEmbebida(const QString& base) {
     const QString ruta = trimBlanks(base);
     if (ruta.isEmpty() || QFileInfo(ruta).isAbsolute())
         return ruta;
-    return platform::applicationFolder() + ruta;
+    return platform::dataFolder() + ruta;
 }
 } // namespace
 

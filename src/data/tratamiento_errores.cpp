@@ -26,10 +26,7 @@ std::int16_t DB_Dll::TratamientoErrores(const platform::RuntimeError& CodErr, st
             if (!gLogErr.isEmpty()) {
                 archivo = gLogErr;
             } else {
-                archivo = platform::applicationFolder();
-                if (!archivo.endsWith(u'/') && !archivo.endsWith(u'\\'))
-                    archivo += u'/';
-                archivo += QStringLiteral("DVERR.LOG");
+                archivo = platform::dataFile(QStringLiteral("DVERR.LOG"));
             }
         },
         [&] {

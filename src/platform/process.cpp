@@ -1,9 +1,12 @@
 #include "process.h"
 
+#include "files.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 
 #include <cstdlib>
 #include <optional>
@@ -44,6 +47,28 @@ QString applicationFolder() {
     if (!home.isEmpty())
         return withTrailingSeparator(QDir(home).absolutePath());
     return withTrailingSeparator(QFileInfo(executablePath()).absolutePath());
+}
+
+QString userDataFolder() {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    folder = QDir(folder).filePath(QStringLiteral("brelkato"));
+    QDir().mkpath(folder);
+    return withTrailingSeparator(folder);
+}
+
+QString dataFolder() {
+    const QString application = applicationFolder();
+    if (QFileInfo(application).isWritable())
+        return application;
+    return userDataFolder();
+}
+
+QString dataFile(const QString& name) {
+    const QString folder = dataFolder();
+    const QString application = applicationFolder();
+    return fileCarriedOver(folder, folder == application ? QString() : application, name);
 }
 
 QString launchText() {

@@ -14,6 +14,17 @@ QString executableName();
 // The application folder, ending in the native separator: the folder named by the environment
 // variable BRELKATO_HOME when set, otherwise the executable's folder.
 QString applicationFolder();
+// The folder for the files the program writes beside itself (query masks, column widths, the
+// connection list, the error log, embedded databases named without a folder): the application
+// folder when this user may write in it, otherwise userDataFolder(). Ends in the native separator.
+QString dataFolder();
+// The user's own folder for the program's files, created when missing: "brelkato" in the user's
+// data folder ($XDG_DATA_HOME, by default ~/.local/share; %LOCALAPPDATA% on Windows).
+QString userDataFolder();
+// The path of the program's writable file `name` (no folder) in dataFolder(). When that is the
+// user's folder and the file is only in the application folder (left there by a folder install,
+// or by an older version), it is first copied over, so the user keeps it.
+QString dataFile(const QString& name);
 // The launch text: the command-line arguments after the program name, joined by blanks.
 QString launchText();
 // Overrides the launch text (the program sets it from its arguments; tests set their own).

@@ -159,8 +159,7 @@ void ConsultaPorTabla(QString& NombreTabla, QString& CamposMostrar, QString& Cam
     const QString E = CampoExtra;
 
     Lib_ClsCons3& motor = gConsulta();
-    const QString rutaMascaras = platform::resolveCaseBlind(
-        motor.utilidades().CarpetaConBarra(platform::applicationFolder()) + QStringLiteral("consultas.dvn"));
+    const QString rutaMascaras = platform::dataFile(QStringLiteral("consultas.dvn"));
     const QFileInfo mascaras(rutaMascaras);
     const QString programa = platform::executableName();
     const bool rutaMascara =

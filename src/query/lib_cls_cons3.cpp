@@ -2,6 +2,7 @@
 
 #include "consulta_por_tabla.h"
 #include "lib_frm_cons3.h"
+#include "lib_frm_cons3_tree.h"
 
 #include "data/db_dll.h"
 #include "platform/error_styles.h"
@@ -247,14 +248,11 @@ void Lib_ClsCons3::ConsultaSearch(QString sql, QStringList* CmpsDevueltosArg, co
 
     // 6. The window.
     std::unique_ptr<Lib_FrmCons3> ventana;
+    std::unique_ptr<Lib_FrmCons3Tree> arbol;
     if (TreeView) {
         platform::tryStep([&] {
-            platform::MsgBox(QStringLiteral("La consulta en arbol no esta disponible en este programa."),
-                             platform::Buttons::OK, platform::Icon::Information,
-                             QStringLiteral("Aviso al operador"));
-            Valores.clear();
-            ValorDevuelto = platform::Value(QString());
-            Checks = false;
+            arbol = std::make_unique<Lib_FrmCons3Tree>();
+            MostrarArbol(*arbol, sql);
         });
     } else {
         platform::tryStep([&] {
@@ -276,6 +274,22 @@ void Lib_ClsCons3::ConsultaSearch(QString sql, QStringList* CmpsDevueltosArg, co
         });
         ventana.reset();
     }
+    if (arbol) {
+        platform::tryStep([&] { arbol->Descargar(); });
+        arbol.reset();
+    }
+}
+
+void Lib_ClsCons3::MostrarArbol(Lib_FrmCons3Tree& arbol, const QString& sql) {
+    arbol.sql = sql;
+    arbol.CampoDevuelto = CampoDevuelto;
+    arbol.CheckBoxes = Checks;
+    Valores.clear();
+    arbol.Cargar();
+    platform::dialogs().showModal(arbol);
+    ValorDevuelto = arbol.ValorDevuelto;
+    Valores = arbol.Valores;
+    Checks = false;
 }
 
 void Lib_ClsCons3::MostrarLista(Lib_FrmCons3& ventana, const QString& sql, QStringList* CmpsDevueltosArg,
@@ -411,8 +425,7 @@ Lib_ClsCons3& gConsulta() {
 std::optional<QString> ConsultarTabla(const QString& tabla, const QString& campoDevuelto) {
     Lib_ClsCons3& motor = gConsulta();
     motor.gUsarMascarasConsultas = true;
-    motor.gRutaMascaraConsultas =
-        motor.utilidades().CarpetaConBarra(platform::applicationFolder()) + QStringLiteral("CONSULTAS.DVN");
+    motor.gRutaMascaraConsultas = platform::dataFile(QStringLiteral("CONSULTAS.DVN"));
     if (equalsNoCase(tabla, QStringLiteral("brelkato"))) {
         motor.CampoDevuelto = campoDevuelto.isEmpty() ? QStringLiteral("codigo") : campoDevuelto;
         motor.ConsultaSearch(QStringLiteral("brelkato"));

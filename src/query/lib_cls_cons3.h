@@ -15,9 +15,10 @@
 namespace query {
 
 class Lib_FrmCons3;
+class Lib_FrmCons3Tree;
 
 // The query engine: composes the statement for a table or takes the caller's, shows the list
-// window modally and leaves the operator's choice in its public members.
+// window (or the tree window) modally and leaves the operator's choice in its public members.
 //
 // Collections that the original passes as "nothing" are empty lists here; an argument that may be
 // nothing is a pointer that may be null.
@@ -50,9 +51,9 @@ public:
     std::int32_t LimiteFilas = 0;
 
     // Composes the statement for `sql` (a SELECT, or the bare name of a table or view), shows the
-    // list window and leaves the result in ValorDevuelto and Valores. CmpsDevueltos (may be null)
-    // names further columns wanted in Valores; it comes back emptied. CampoBusqueda and Where may
-    // be rewritten.
+    // list window (the tree window with TreeView) and leaves the result in ValorDevuelto and Valores.
+    // CmpsDevueltos (may be null) names further columns wanted in Valores; it comes back emptied.
+    // CampoBusqueda and Where may be rewritten.
     void ConsultaSearch(QString sql, QStringList* CmpsDevueltos = nullptr, const QString& Clave = {},
                         QString* CampoBusqueda = nullptr, QString* Where = nullptr,
                         const QString& SentenciaOpcional = {}, bool TreeView = false,
@@ -86,6 +87,7 @@ private:
     std::optional<QString> SentenciaMascara(QString& CampoBusqueda, const QString& Where);
     void MostrarLista(Lib_FrmCons3& ventana, const QString& sql, QStringList* CmpsDevueltos,
                       const QString& Clave, const QString& CampoBusqueda, const QString& ValoresDefault);
+    void MostrarArbol(Lib_FrmCons3Tree& arbol, const QString& sql);
     void PrepararSelector(Lib_FrmCons3& ventana, const QString& Titulo, bool marcas);
     void MostrarSelector(Lib_FrmCons3& ventana, int largo);
 

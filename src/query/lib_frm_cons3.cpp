@@ -183,8 +183,7 @@ double Lib_FrmCons3::aTwips(int pixeles) const {
 }
 
 QString Lib_FrmCons3::ArchivoAnchos() {
-    static const commonlib::Utilidades util;
-    return util.CarpetaConBarra(platform::applicationFolder()) + QStringLiteral("CONSULTASLEN.DVN");
+    return platform::dataFile(QStringLiteral("CONSULTASLEN.DVN"));
 }
 
 void Lib_FrmCons3::showEvent(QShowEvent* event) {
@@ -413,8 +412,8 @@ void Lib_FrmCons3::GrabaAnchosColumnas() {
     if (!GrabarCfg)
         return;
     const QString ruta = platform::resolveCaseBlind(ArchivoAnchos());
-    const QString aux = platform::resolveCaseBlind(util_.CarpetaConBarra(platform::applicationFolder()) +
-                                                   QStringLiteral("CONSULTASLEN.AUX"));
+    const QString aux =
+        platform::resolveCaseBlind(platform::dataFolder() + QStringLiteral("CONSULTASLEN.AUX"));
     QStringList lineas;
     if (platform::fileExists(ruta)) {
         for (const QString& linea : platform::readTextLines(ruta)) {

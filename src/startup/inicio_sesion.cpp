@@ -239,7 +239,7 @@ private:
             return;
         aplicacion_.FijarCarpetaAplicacion(carpeta_);
         gDB().gCnn.setDefaultDatabase(gDB().gDBName);
-        RutaMascaraConsultas() = carpeta_ + QStringLiteral("consultas.dvn");
+        RutaMascaraConsultas() = platform::dataFile(QStringLiteral("consultas.dvn"));
         if (!platform::fileExists(RutaMascaraConsultas()))
             services::CrearMascarasConsultas(RutaMascaraConsultas());
         gDB().gCnn.setDefaultDatabase(gDB().gDBName);

@@ -20,10 +20,16 @@ struct ToolRun {
     QString err;
 };
 
-ToolRun runTool(const QStringList& arguments, const QString& workingFolder = {}) {
+ToolRun runTool(const QStringList& arguments, const QString& workingFolder = {},
+                const QString& applicationFolder = {}) {
     QProcess process;
     if (!workingFolder.isEmpty())
         process.setWorkingDirectory(workingFolder);
+    if (!applicationFolder.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("BRELKATO_HOME"), applicationFolder);
+        process.setProcessEnvironment(environment);
+    }
     process.start(QStringLiteral(BRELKATO_ADMIN_EXE), arguments);
     EXPECT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
@@ -37,13 +43,26 @@ TEST(adminCli, WithoutArgumentsShowsUsageAndFails) {
     const ToolRun run = runTool({});
     EXPECT_NE(run.exitCode, 0);
     EXPECT_TRUE(run.err.contains(QStringLiteral("Uso:")));
-    EXPECT_TRUE(run.err.contains(QStringLiteral("brelkato-admin demo CARPETA")));
+    EXPECT_TRUE(run.err.contains(QStringLiteral("brelkato-admin demo [CARPETA]")));
     EXPECT_TRUE(run.err.contains(QStringLiteral("brelkato-admin usuario BASE NOMBRE CLAVE")));
     EXPECT_TRUE(run.out.isEmpty());
 
     const ToolRun help = runTool({QStringLiteral("ayuda")});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains(QStringLiteral("Uso:")));
+}
+
+// Without a folder the demo goes where the program keeps its data, so it finds the statistics
+// database there without further steps.
+TEST(adminCli, DemoWithoutFolderGoesToTheProgramsDataFolder) {
+    testing_support::TempFolder home;
+    const ToolRun run = runTool({QStringLiteral("demo")}, {}, home.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(QFile::exists(home.file(QStringLiteral("brelkato.db"))));
+    EXPECT_TRUE(QFile::exists(home.file(QStringLiteral("DV_ESTADISTICAS"))));
+    EXPECT_FALSE(run.err.contains(QStringLiteral("BRELKATO_HOME"))) << run.err.toStdString();
+    EXPECT_EQ(launchValue(run.out.trimmed(), QStringLiteral("@DbName")),
+              QDir::toNativeSeparators(home.file(QStringLiteral("brelkato.db"))));
 }
 
 TEST(adminCli, DemoFromAnotherFolderPrintsTheLaunchTextAlone) {
@@ -115,8 +134,9 @@ TEST(adminCli, BadCallsAndBadPathsFailWithAMessage) {
         int exitCode;
         const char* messagePart;
     } cases[] = {
-        {{QStringLiteral("demo")}, 2, "demo espera un argumento"},
-        {{QStringLiteral("demo"), QStringLiteral("a"), QStringLiteral("b")}, 2, "demo espera un argumento"},
+        {{QStringLiteral("demo"), QStringLiteral("a"), QStringLiteral("b")},
+         2,
+         "demo espera a lo sumo un argumento"},
         {{QStringLiteral("usuario"), plainFile, QStringLiteral("JUAN")}, 2, "usuario espera tres argumentos"},
         {{QStringLiteral("borrar"), plainFile}, 2, "Orden desconocida: borrar"},
         {{QStringLiteral("usuario"), plainFile, QStringLiteral(" "), QStringLiteral("c")},

@@ -98,3 +98,42 @@ TEST(Files, QuotedCommaForm) {
     for (const auto& c : cases)
         EXPECT_EQ(splitCommaFields(c.line), c.fields) << c.line.toStdString();
 }
+
+// The user's folder takes over the writable files a folder install left in the program's folder.
+TEST(Files, FilesAreCarriedOverFromThePreviousFolderOnce) {
+    TempFolder user;
+    TempFolder install;
+    const QString userFolder = user.path() + u'/';
+    const QString installFolder = install.path() + u'/';
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+
+    // Neither folder has it: the path in the user's folder, nothing created.
+    EXPECT_EQ(fileCarriedOver(userFolder, installFolder, QStringLiteral("BASES.TXT")),
+              userFolder + "BASES.TXT");
+    EXPECT_FALSE(QFile::exists(userFolder + "BASES.TXT"));
+
+    // Only the install folder has it (another letter case, read-only): copied under its own name,
+    // writable by its owner, the original left in place.
+    write(installFolder + "CONSULTAS.DVN", "mascaras del operador");
+    QFile::setPermissions(installFolder + "CONSULTAS.DVN", QFileDevice::ReadOwner | QFileDevice::ReadOther);
+    const QString carried = fileCarriedOver(userFolder, installFolder, QStringLiteral("consultas.dvn"));
+    EXPECT_EQ(carried, userFolder + "CONSULTAS.DVN");
+    EXPECT_EQ(bytesOf(carried), QByteArray("mascaras del operador"));
+    EXPECT_TRUE(QFile::permissions(carried) & QFileDevice::WriteOwner);
+    EXPECT_TRUE(QFile::exists(installFolder + "CONSULTAS.DVN"));
+    EXPECT_FALSE(QFile::exists(carried + ".copiando"));
+
+    // Once the user has their own, it is never replaced by the install folder's.
+    write(carried, "cambiadas");
+    EXPECT_EQ(fileCarriedOver(userFolder, installFolder, QStringLiteral("CONSULTAS.DVN")), carried);
+    EXPECT_EQ(bytesOf(carried), QByteArray("cambiadas"));
+
+    // Without a previous folder nothing is looked for.
+    write(installFolder + "DVERR.LOG", "x");
+    EXPECT_EQ(fileCarriedOver(userFolder, QString(), QStringLiteral("DVERR.LOG")), userFolder + "DVERR.LOG");
+    EXPECT_FALSE(QFile::exists(userFolder + "DVERR.LOG"));
+}

@@ -1,4 +1,5 @@
 #include "platform/process.h"
+#include "support/temp_folder.h"
 
 #include <QDir>
 
@@ -19,6 +20,24 @@ TEST(Process, ApplicationFolderFollowsOverrideAndEndsInSeparator) {
     EXPECT_TRUE(QDir(applicationFolder()).exists(QStringLiteral("platform_tests")));
     if (!saved.isEmpty())
         qputenv("BRELKATO_HOME", saved);
+}
+
+TEST(Process, WritableApplicationFolderKeepsTheDataFiles) {
+    testing_support::TempFolder home;
+    const QByteArray saved = qgetenv("BRELKATO_HOME");
+    qputenv("BRELKATO_HOME", home.path().toUtf8());
+    EXPECT_EQ(dataFolder(), applicationFolder());
+    EXPECT_EQ(dataFile(QStringLiteral("DVERR.LOG")), applicationFolder() + QStringLiteral("DVERR.LOG"));
+    saved.isEmpty() ? qunsetenv("BRELKATO_HOME") : qputenv("BRELKATO_HOME", saved);
+}
+
+TEST(Process, UserDataFolderFollowsTheUsersDataHome) {
+    testing_support::TempFolder dataHome;
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+    EXPECT_EQ(userDataFolder(), dataHome.path() + QStringLiteral("/brelkato/"));
+    EXPECT_TRUE(QDir(userDataFolder()).exists());
+    saved.isEmpty() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", saved);
 }
 
 TEST(Process, LaunchTextAndEnvironment) {

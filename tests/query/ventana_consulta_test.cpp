@@ -392,23 +392,6 @@ TEST_F(VentanaConsulta, TheKeyIsTypedIntoTheFirstSearchBox) {
     EXPECT_EQ(motor.ValorDevuelto.toText(), QStringLiteral("  20"));
 }
 
-TEST_F(VentanaConsulta, TheTreeWindowIsNotAvailableYet) {
-    Lib_ClsCons3 motor;
-    motor.ValorDevuelto = platform::Value(QStringLiteral("anterior"));
-    motor.Valores = QStringList{QStringLiteral("x")};
-    motor.CampoDevuelto = QStringLiteral("codigo");
-    motor.Checks = true;
-    dialogos.answerMessage(platform::answer::OK);
-    motor.ConsultaSearch(QStringLiteral("BRELKATO"), nullptr, {}, nullptr, nullptr, {}, true);
-    ASSERT_EQ(dialogos.shown().size(), 1u);
-    EXPECT_EQ(dialogos.last().kind, testing_support::ScriptedDialogs::Kind::Message);
-    EXPECT_TRUE(dialogos.last().text.contains(QStringLiteral("no esta disponible")));
-    EXPECT_TRUE(motor.ValorDevuelto.toText().isEmpty());
-    EXPECT_TRUE(motor.Valores.isEmpty());
-    EXPECT_FALSE(motor.Checks);
-    EXPECT_TRUE(motor.CampoDevuelto.isEmpty());
-}
-
 TEST_F(VentanaConsulta, NuevoStartsTheMaintenanceProgramOfTheTable) {
     struct Caso {
         QString sql;
