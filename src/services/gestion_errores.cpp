@@ -92,6 +92,10 @@ std::function<int(const platform::RuntimeError&)> TrampaGestionErrores(const QSt
     };
 }
 
+bool EsClaveDuplicada(long NativeError) {
+    return NativeError == 2627 || NativeError == 2601;
+}
+
 std::int16_t ErrorActualizarDatos(const platform::RuntimeError& Error, const QString& Campo) {
     using platform::Buttons;
     using platform::Icon;
@@ -116,16 +120,18 @@ std::int16_t ErrorActualizarDatos(const platform::RuntimeError& Error, const QSt
                              QStringLiteral("Error en conversion de datos - NULOS NO PERMITIDO"));
             errores.Clear();
             return 0;
-        case 2627:
-            platform::MsgBox(QStringLiteral("Descripcion del Error: ") + QStringLiteral("2627") +
-                                 QStringLiteral(" - ") + primero.Description + CRLF + CRLF +
+        default:
+            break;
+        }
+        if (EsClaveDuplicada(primero.NativeError)) {
+            platform::MsgBox(QStringLiteral("Descripcion del Error: ") +
+                                 QString::number(primero.NativeError) + QStringLiteral(" - ") +
+                                 primero.Description + CRLF + CRLF +
                                  QStringLiteral("La grabacion se ha cancelado... Cambie el campo principal e "
                                                 "intente grabar nuevamente"),
                              Buttons::OK, Icon::Critical, QStringLiteral("Clave Duplicada"));
             errores.Clear();
             return 0;
-        default:
-            break;
         }
     }
     const int respuesta = GestionErrores(Error, std::nullopt, QStringLiteral("Actualizar Datos"));

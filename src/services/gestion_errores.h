@@ -27,8 +27,13 @@ std::function<int(const platform::RuntimeError&)> TrampaGestionErrores(const QSt
 // default folder; it ends in the separator.
 QString CarpetaLogErrores();
 
+// Whether a provider's native error number reports a duplicate key: SQL Server sends 2627 for a
+// primary key or unique constraint and 2601 for a unique index; both mean the same to the operator.
+bool EsClaveDuplicada(long NativeError);
+
 // Explains the database errors of a save to the operator: conversion errors (3421, native 1010),
-// a null where none is allowed (515) and a duplicate key (2627) get their own message and give 0,
+// a null where none is allowed (515) and a duplicate key (EsClaveDuplicada: 2627 or 2601, the
+// message naming the number the server sent) get their own message and give 0,
 // the provider's error records cleared. Anything else goes to GestionErrores with the label
 // "Actualizar Datos"; its answer 3, 4 or 5 is given back, any other as 0. Campo names the field
 // being saved.

@@ -59,7 +59,7 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& Fallo, std::int3
                               QStringLiteral("\r\n");
                 }
                 MensajeError = lineas;
-                if ((AceptaDuplicado && numero == 2627) || (AceptaReferencia && numero == 547)) {
+                if ((AceptaDuplicado && EsClaveDuplicada(numero)) || (AceptaReferencia && numero == 547)) {
                     MensajeError = errores.Item(0).Description;
                     lineas.clear();
                 }

@@ -179,3 +179,41 @@ TEST_F(Conexiones, ProviderNames) {
     EXPECT_EQ(gDB().pJETOLEDB35(), QStringLiteral("Microsoft.Jet.OLEDB.3.51"));
     EXPECT_EQ(gDB().pSQLOLEDB(), QStringLiteral("SQLOLEDB"));
 }
+
+// SQL Server through FreeTDS (the default driver on Linux) on a port where nothing listens: the
+// driver's refusal reaches the operator in the connection error message.
+TEST_F(Conexiones, FreeTdsRefusedOnAClosedPortShowsTheConnectionErrorMessage) {
+    auto& db = gDB();
+    db.gServidor = QStringLiteral("127.0.0.1,1");
+    db.gDBName = QStringLiteral("EMPRESA");
+    db.gUsuario = QStringLiteral("EMPRESA");
+    db.gUserPassWord = QStringLiteral("EMPRESA");
+    dialogos.answerMessage(platform::answer::No);
+    db.OpenServerADODB(false, 3, QString(), true, true);
+    EXPECT_FALSE(db.gOpenFlag);
+    EXPECT_EQ(
+        db.gConnString,
+        QStringLiteral("PROVIDER=SQLOLEDB;Server=127.0.0.1,1;Database =EMPRESA;UId=EMPRESA;Pwd=EMPRESA;"));
+    ASSERT_GT(db.gCnn.Errors().Count(), 0);
+    const ado::Error& error = db.gCnn.Errors().Item(0);
+    EXPECT_EQ(error.Number, ado::errors::ProviderFailure);
+    // FreeTDS's own number for a server it cannot reach (SYBEFCON), with the link failure state.
+    EXPECT_EQ(error.SQLState, QStringLiteral("08S01"));
+    EXPECT_EQ(error.NativeError, 20009);
+    EXPECT_TRUE(error.Description.startsWith(QLatin1String("[FreeTDS][SQL Server]Unable to connect")))
+        << error.Description.toStdString();
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_EQ(dialogos.last().title, QStringLiteral(" Error de Conexion a Base de Datos"));
+    EXPECT_EQ(
+        dialogos.last().text,
+        QStringLiteral(" Estado de Sql: ") + error.SQLState +
+            QStringLiteral("\rNumero de Error: -2147467259\rDescripcion: ") + error.Description +
+            QStringLiteral("\rCodigo Nativo: ") + QString::number(error.NativeError) +
+            QStringLiteral("\r\r\nNombre de Proceso: ") + platform::executableName() +
+            QStringLiteral(
+                "\r\r\n\r\n1. Verifique el Usuario, contraseña y base de datos\r\n"
+                "2. Verifique el nombre del servidor, quizas necesite agregarle el nombre de la "
+                "instancia, 127.0.0.1,1\\QUIRVEX\r\n3. Verifique si el inicio de sesion para el usuario "
+                "EMPRESA existe\r\n\r\n\r\n"
+                " - Desea Intentarlo Nuevamente??? "));
+}

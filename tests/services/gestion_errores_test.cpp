@@ -246,6 +246,38 @@ TEST_F(ErrorDeGrabacion, OtherErrorsGoToTheHandlerAsActualizarDatos) {
     }
 }
 
+TEST_F(ErrorDeGrabacion, DuplicateKeysOfAConstraintAndOfAUniqueIndexAreExplained) {
+    // SQL Server's numbers: 2627 a primary key or unique constraint, 2601 a unique index. The
+    // message names the number the server sent; numbers next to them are not duplicates.
+    struct Caso {
+        long nativo;
+        bool duplicada;
+    } casos[] = {{2627, true}, {2601, true}, {2600, false}, {2628, false}, {0, false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nativo);
+        gDB().gCnn.Errors().assign(
+            {ado::Error{-2147217873, c.nativo, QStringLiteral("23000"), QStringLiteral("Cannot insert"), {}},
+             ado::Error{-2147217873, 3621, QStringLiteral("01000"), QStringLiteral("terminated"), {}}});
+        dialogos.answerMessage(c.duplicada ? platform::answer::OK : platform::answer::Abort);
+        const auto respuesta = ErrorActualizarDatos(
+            RuntimeError(-2147217873, QStringLiteral("Cannot insert")), QStringLiteral("c"));
+        if (c.duplicada) {
+            EXPECT_EQ(respuesta, 0);
+            EXPECT_EQ(dialogos.last().title, QStringLiteral("Clave Duplicada"));
+            EXPECT_EQ(dialogos.last().text,
+                      QStringLiteral("Descripcion del Error: %1 - Cannot insert\r\n\r\nLa grabacion se ha "
+                                     "cancelado... Cambie el campo principal e intente grabar nuevamente")
+                          .arg(c.nativo));
+            EXPECT_EQ(gDB().gCnn.Errors().Count(), 0);
+        } else {
+            EXPECT_EQ(respuesta, 3);
+            EXPECT_TRUE(
+                dialogos.last().title.endsWith(QStringLiteral("Actualizar Datos Aviso al operador!!! - 2 ")));
+            EXPECT_EQ(gDB().gCnn.Errors().Count(), 2) << "the records stay for the caller";
+        }
+    }
+}
+
 TEST_F(ErrorDeGrabacion, GrabaErrorAuxWritesOneRowWithTheRunningProgram) {
     data::DatosSesion().UsuarioLogeado = QStringLiteral("ana");
     GrabaErrorAux(QStringLiteral("INSERT INTO X VALUES (1)"), QStringLiteral("otro programa"), 2627,
