@@ -13,7 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace query {
@@ -24,7 +24,6 @@ using platform::trimBlanks;
 
 namespace {
 
-constexpr int kRolIndice = Qt::UserRole;
 // Levels below a checked node that follow it.
 constexpr int kNivelesMarcados = 6;
 
@@ -60,8 +59,8 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* parent) : QDialog(parent) {
     CmbSearch.append(caja);
     principal->addWidget(caja);
 
-    TreeV = new QTreeWidget(this);
-    TreeV->setColumnCount(1);
+    TreeV = new QTreeView(this);
+    TreeV->setModel(&modelo_);
     TreeV->setHeaderHidden(true);
     TreeV->setUniformRowHeights(true);
     TreeV->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -87,13 +86,12 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* parent) : QDialog(parent) {
     connect(CmdAceptar, &QPushButton::clicked, this, &Lib_FrmCons3Tree::Aceptar);
     connect(CmdCancelar, &QPushButton::clicked, this, &Lib_FrmCons3Tree::Cancelar);
     connect(CmdNueva, &QPushButton::clicked, this, &Lib_FrmCons3Tree::NuevaBusqueda);
-    connect(TreeV, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*) { Aceptar(); });
-    // Nodes are built away from the view, so the only changes it reports are the operator's
-    // check marks (and the ones MarcarRama makes, which it does not follow again).
-    connect(TreeV, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* nodo, int) {
-        if (!propagando_)
-            MarcarRama(nodo);
+    connect(TreeV, &QTreeView::doubleClicked, this, [this](const QModelIndex& indice) {
+        if (indice.isValid())
+            Aceptar();
     });
+    // Only the operator's marks: the ones MarcarRama sets are not followed again.
+    connect(&modelo_, &ModeloArbol::marcaCambiada, this, &Lib_FrmCons3Tree::MarcarRama);
 }
 
 Lib_FrmCons3Tree::~Lib_FrmCons3Tree() {
@@ -105,6 +103,8 @@ Lib_FrmCons3Tree::~Lib_FrmCons3Tree() {
         caja->disconnect(this);
     }
     TreeV->disconnect(this);
+    modelo_.disconnect(this);
+    TreeV->setModel(nullptr);
 }
 
 QString Lib_FrmCons3Tree::SentenciaFamilias() {
@@ -145,12 +145,9 @@ void Lib_FrmCons3Tree::Cargar() {
 }
 
 void Lib_FrmCons3Tree::quitarNodos() {
-    // A root still being built has not joined the view, which would not delete it.
-    if (!items_.empty() && !items_.front()->treeWidget())
-        delete items_.front();
-    TreeV->clear();
-    items_.clear();
+    modelo_.Comenzar();
     arbol_.Limpiar();
+    modelo_.Terminar(casillas_, true);
 }
 
 void Lib_FrmCons3Tree::ArmarTreeVFamilias() {
@@ -162,34 +159,18 @@ void Lib_FrmCons3Tree::ArmarTreeVAutomatico() {
 }
 
 void Lib_FrmCons3Tree::armar(bool familias) {
-    const auto trampa = services::TrampaGestionErrores(familias ? QStringLiteral("ArmarTreeVFamilias")
-                                                                : QStringLiteral("ArmarTreeVAutomatico"));
+    const auto trampa = services::TrampaGestionErrores(etiqueta(familias));
     auto& db = data::gDB();
     ado::Recordset rs;
     Columnas columnas;
-    std::size_t filas = 0;
-    bool hayFilas = false;
-    // The nodes hang from a root that joins the view once they are all there: one notification
-    // for the whole tree instead of one per node.
-    QTreeWidgetItem* raiz = nullptr;
-
     const std::vector<platform::Step> inicio{
         [&] {
             if (familias)
                 sql = SentenciaFamilias();
         },
         [&] {
-            quitarNodos();
             TreeV->setRootIsDecorated(true);
             TreeV->setItemsExpandable(true);
-            const ArbolConsulta::Nodo& nodo = arbol_.Nodos().front();
-            raiz = new QTreeWidgetItem(QStringList{nodo.Text});
-            raiz->setData(0, kRolIndice, ArbolConsulta::Raiz);
-            if (casillas_)
-                raiz->setCheckState(0, Qt::Unchecked);
-            items_.push_back(raiz);
-        },
-        [&] {
             QString sentencia = sql;
             db.AbrirRecordset(sentencia, rs, &db.gCnn, 0, 1, -1, true);
         },
@@ -199,57 +180,58 @@ void Lib_FrmCons3Tree::armar(bool familias) {
             if (rs.State() == 0 || (rs.BOF() && rs.EOF_()))
                 return;
             columnas = rs.GetRows();
-            filas = columnas.empty() ? 0 : columnas.front().size();
-            hayFilas = true;
         },
     };
-
-    if (platform::runTrapped(inicio, trampa) == platform::TrapOutcome::Completed && hayFilas) {
-        for (std::size_t i = 0; i < filas; ++i) {
-            const std::vector<platform::Step> fila{[&] {
-                const QString codigo = util_.ValorNoNulo(celda(columnas, 0, i)).toText();
-                const QString descripcion = util_.ValorNoNulo(celda(columnas, 1, i)).toText();
-                int indice = 0;
-                if (familias) {
-                    const platform::Value& relativo = celda(columnas, 2, i);
-                    indice = arbol_.AgregarFamilia(
-                        codigo, descripcion,
-                        relativo.isNull() ? std::nullopt : std::optional<QString>(relativo.toText()));
-                } else {
-                    indice = arbol_.AgregarAutomatico(codigo, descripcion);
-                }
-                const ArbolConsulta::Nodo& nodo = arbol_.Nodos()[static_cast<std::size_t>(indice)];
-                auto* item = new QTreeWidgetItem(items_[static_cast<std::size_t>(nodo.Parent)],
-                                                 QStringList{nodo.Text});
-                item->setData(0, kRolIndice, indice);
-                if (casillas_)
-                    item->setCheckState(0, Qt::Unchecked);
-                items_.push_back(item);
-            }};
-            if (platform::runTrapped(fila, trampa) == platform::TrapOutcome::Left)
-                break;
-        }
-    }
-
+    if (platform::runTrapped(inicio, trampa) == platform::TrapOutcome::Left)
+        columnas.clear();
     rs.closeQuietly();
-    if (raiz && !raiz->treeWidget()) {
-        TreeV->addTopLevelItem(raiz);
-        raiz->setExpanded(true);
+    ArmarDesdeFilas(columnas, familias);
+}
+
+QString Lib_FrmCons3Tree::etiqueta(bool familias) {
+    return familias ? QStringLiteral("ArmarTreeVFamilias") : QStringLiteral("ArmarTreeVAutomatico");
+}
+
+void Lib_FrmCons3Tree::ArmarDesdeFilas(const std::vector<std::vector<platform::Value>>& columnas,
+                                       bool familias) {
+    const auto trampa = services::TrampaGestionErrores(etiqueta(familias));
+    const std::size_t filas = columnas.empty() ? 0 : columnas.front().size();
+    // The view forgets the nodes while they are built and reads them once at the end.
+    modelo_.Comenzar();
+    arbol_.Limpiar();
+    arbol_.Reservar(static_cast<int>(filas) + 1);
+    for (std::size_t i = 0; i < filas; ++i) {
+        const std::vector<platform::Step> fila{[&] {
+            const QString codigo = util_.ValorNoNulo(celda(columnas, 0, i)).toText();
+            const QString descripcion = util_.ValorNoNulo(celda(columnas, 1, i)).toText();
+            if (familias) {
+                const platform::Value& relativo = celda(columnas, 2, i);
+                arbol_.AgregarFamilia(codigo, descripcion,
+                                      relativo.isNull() ? std::nullopt
+                                                        : std::optional<QString>(relativo.toText()));
+            } else {
+                arbol_.AgregarAutomatico(codigo, descripcion);
+            }
+        }};
+        if (platform::runTrapped(fila, trampa) == platform::TrapOutcome::Left)
+            break;
     }
+    modelo_.Terminar(casillas_);
+    TreeV->expand(modelo_.indice(ArbolConsulta::Raiz));
 }
 
-QTreeWidgetItem* Lib_FrmCons3Tree::Nodo(const QString& clave) const {
-    const int indice = arbol_.Indice(clave);
-    return indice < 0 || indice >= static_cast<int>(items_.size()) ? nullptr
-                                                                   : items_[static_cast<std::size_t>(indice)];
+QModelIndex Lib_FrmCons3Tree::Nodo(const QString& clave) const {
+    return modelo_.indice(arbol_.Indice(clave));
 }
 
-QString Lib_FrmCons3Tree::Clave(const QTreeWidgetItem* nodo) const {
-    if (!nodo)
-        return {};
-    const int indice = nodo->data(0, kRolIndice).toInt();
-    return indice >= 0 && indice < arbol_.Cantidad() ? arbol_.Nodos()[static_cast<std::size_t>(indice)].Key
-                                                     : QString();
+QString Lib_FrmCons3Tree::Clave(const QModelIndex& indice) const {
+    const int nodo = modelo_.nodo(indice);
+    return nodo < 0 ? QString() : arbol_.Nodos()[static_cast<std::size_t>(nodo)].Key();
+}
+
+int Lib_FrmCons3Tree::NodoElegido() const {
+    const QModelIndexList elegidos = TreeV->selectionModel()->selectedIndexes();
+    return elegidos.isEmpty() ? -1 : modelo_.nodo(elegidos.front());
 }
 
 bool Lib_FrmCons3Tree::eventFilter(QObject* watched, QEvent* event) {
@@ -273,15 +255,17 @@ bool Lib_FrmCons3Tree::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Lib_FrmCons3Tree::Busqueda(const QString& texto) {
-    for (QTreeWidgetItem* item : items_) {
-        const QString nodo = item->text(0);
+    const std::vector<ArbolConsulta::Nodo>& nodos = arbol_.Nodos();
+    for (std::size_t n = 0; n < nodos.size(); ++n) {
+        const QString& nodo = nodos[n].Text;
         const qsizetype guion = nodo.indexOf(u'-');
         // The root ("Consulta...") has no dash: all of its text counts as its code.
         const QString codigo = trimBlanks(guion < 0 ? nodo : nodo.left(guion));
         const QString descripcion = guion < 0 ? QString() : trimBlanks(nodo.mid(guion + 1));
         if (empiezaCon(codigo, texto) || empiezaCon(descripcion, texto)) {
-            TreeV->setCurrentItem(item);
-            TreeV->scrollToItem(item);
+            const QModelIndex indice = modelo_.indice(static_cast<int>(n));
+            TreeV->selectionModel()->setCurrentIndex(indice, QItemSelectionModel::ClearAndSelect);
+            TreeV->scrollTo(indice);
             return;
         }
     }
@@ -316,21 +300,18 @@ void Lib_FrmCons3Tree::NuevaBusqueda() {
         ArmarTreeVAutomatico();
 }
 
-void Lib_FrmCons3Tree::MarcarRama(QTreeWidgetItem* nodo) {
-    if (!nodo)
-        return;
-    propagando_ = true;
-    const auto bajar = [](const auto& self, QTreeWidgetItem* padre, int nivel) -> void {
+void Lib_FrmCons3Tree::MarcarRama(int nodo) {
+    const std::vector<ArbolConsulta::Nodo>& nodos = arbol_.Nodos();
+    const auto bajar = [&](const auto& self, int padre, int nivel) -> void {
         if (nivel > kNivelesMarcados)
             return;
-        for (int i = 0; i < padre->childCount(); ++i) {
-            QTreeWidgetItem* hijo = padre->child(i);
-            hijo->setCheckState(0, padre->checkState(0));
+        for (const int hijo : nodos[static_cast<std::size_t>(padre)].Hijos) {
+            modelo_.setMarca(hijo, modelo_.marca(padre));
             self(self, hijo, nivel + 1);
         }
     };
-    platform::tryStep([&] { bajar(bajar, nodo, 1); });
-    propagando_ = false;
+    if (nodo >= 0 && nodo < arbol_.Cantidad())
+        bajar(bajar, nodo, 1);
 }
 
 std::optional<QString> Lib_FrmCons3Tree::buscar(const QString& tabla, const QString& campo,
@@ -360,10 +341,10 @@ void Lib_FrmCons3Tree::Aceptar() {
             if (!casillas_)
                 return true;
             // The root is no row of the statement: it has no code to give back.
-            for (std::size_t i = 1; i < items_.size(); ++i) {
-                if (items_[i]->checkState(0) != Qt::Checked)
+            for (int n = 1; n < arbol_.Cantidad(); ++n) {
+                if (modelo_.marca(n) != Qt::Checked)
                     continue;
-                if (auto valor = valorMarcado(arbol_.Nodos()[i].Key.mid(1)))
+                if (auto valor = valorMarcado(arbol_.Nodos()[static_cast<std::size_t>(n)].Codigo))
                     Valores.append(*valor);
             }
             return true;
@@ -371,10 +352,10 @@ void Lib_FrmCons3Tree::Aceptar() {
         [&] {
             if (casillas_)
                 return true;
-            const QList<QTreeWidgetItem*> elegidos = TreeV->selectedItems();
-            if (elegidos.isEmpty())
+            const int elegido = NodoElegido();
+            if (elegido < 0)
                 return false; // nothing chosen: the window stays
-            const QString V = Clave(elegidos.front()).mid(1);
+            const QString V = arbol_.Nodos()[static_cast<std::size_t>(elegido)].Codigo;
             if (equalsNoCase(CampoDevuelto, QStringLiteral("IDFAMILIA"))) {
                 ValorDevuelto = platform::Value(
                     buscar(QStringLiteral("@admin_V_TA_FAMILIAS"), QStringLiteral("IDFAMILIA"), V)

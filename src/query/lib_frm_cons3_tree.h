@@ -1,6 +1,7 @@
 #pragma once
 
 #include "arbol_consulta.h"
+#include "modelo_arbol.h"
 
 #include "commonlib/utilidades.h"
 #include "platform/value.h"
@@ -16,8 +17,7 @@
 class QComboBox;
 class QFrame;
 class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 
 namespace query {
 
@@ -35,7 +35,7 @@ public:
     ~Lib_FrmCons3Tree() override;
 
     // Controls.
-    QTreeWidget* TreeV;
+    QTreeView* TreeV;
     QList<QComboBox*> CmbSearch; // only box 0
     QFrame* Frame1;
     QPushButton* CmdAceptar;
@@ -66,6 +66,10 @@ public:
 
     void ArmarTreeVFamilias();
     void ArmarTreeVAutomatico();
+    // The second half of both builders: the tree made from rows already read, one vector per
+    // column (code, description and, for the families, the parent family). A row that fails goes
+    // to the error handler with the builder's label.
+    void ArmarDesdeFilas(const std::vector<std::vector<platform::Value>>& columnas, bool familias);
 
     // The operator's side.
     // Selects the first node, in node order, whose code or description starts with the text.
@@ -76,14 +80,18 @@ public:
     void Aceptar();
     void Cancelar();
     // Every node below `nodo`, down to six levels, takes the checked state of its own parent.
-    void MarcarRama(QTreeWidgetItem* nodo);
+    void MarcarRama(int nodo);
 
     // Read-only views for the engine and tests.
     const ArbolConsulta& arbol() const { return arbol_; }
-    // The node with that key (letter case ignored), or null.
-    QTreeWidgetItem* Nodo(const QString& clave) const;
-    // The key of a node of this tree ("A" for the root), empty for null.
-    QString Clave(const QTreeWidgetItem* nodo) const;
+    ModeloArbol& modelo() { return modelo_; }
+    const ModeloArbol& modelo() const { return modelo_; }
+    // The index of the node with that key (letter case ignored); invalid when there is none.
+    QModelIndex Nodo(const QString& clave) const;
+    // The key of the node of an index ("A" for the root), empty for none.
+    QString Clave(const QModelIndex& indice) const;
+    // The selected node, -1 for none.
+    int NodoElegido() const;
     QString SqlSinCola() const { return SqlSinCola_; }
     QString OrdenFinal() const { return OrdenFinal_; }
 
@@ -98,6 +106,7 @@ protected:
 private:
     bool esFamilias() const;
     void armar(bool familias);
+    static QString etiqueta(bool familias);
     void quitarNodos();
     // What accept gives for one checked node's code, or nothing.
     std::optional<QString> valorMarcado(const QString& V) const;
@@ -105,11 +114,10 @@ private:
     std::optional<QString> buscar(const QString& tabla, const QString& campo, const QString& V) const;
 
     ArbolConsulta arbol_;
-    std::vector<QTreeWidgetItem*> items_; // one per node of arbol_, same order
+    ModeloArbol modelo_{arbol_};
     commonlib::Utilidades util_;
     bool cargada_ = false;
     bool casillas_ = false;
-    bool propagando_ = false;
     QString SqlSinCola_;
     QString OrdenFinal_;
 };

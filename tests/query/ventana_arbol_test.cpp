@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 using query::ArbolConsulta;
 using query::Lib_ClsCons3;
@@ -92,12 +92,11 @@ protected:
     static QStringList padres(const Lib_FrmCons3Tree& w) {
         QStringList lineas;
         for (const ArbolConsulta::Nodo& nodo : w.arbol().Nodos()) {
-            const QTreeWidgetItem* item = w.Nodo(nodo.Key);
-            if (!item) {
-                lineas.append(nodo.Key + QStringLiteral(":<no node in the view>"));
-            } else if (item->parent()) {
-                lineas.append(nodo.Key.mid(1) + u':' + w.Clave(item->parent()).mid(1));
-            }
+            const QModelIndex indice = w.Nodo(nodo.Key());
+            if (!indice.isValid())
+                lineas.append(nodo.Key() + QStringLiteral(":<no node in the view>"));
+            else if (indice.parent().isValid())
+                lineas.append(nodo.Codigo + u':' + w.Clave(indice.parent()).mid(1));
         }
         return lineas;
     }
@@ -105,16 +104,18 @@ protected:
     static QStringList marcados(const Lib_FrmCons3Tree& w) {
         QStringList codigos;
         for (const ArbolConsulta::Nodo& nodo : w.arbol().Nodos())
-            if (w.Nodo(nodo.Key)->checkState(0) == Qt::Checked)
-                codigos.append(nodo.Key.mid(1));
+            if (w.Nodo(nodo.Key()).data(Qt::CheckStateRole).toInt() == Qt::Checked)
+                codigos.append(nodo.Codigo);
         return codigos;
     }
     static QString texto(const Lib_FrmCons3Tree& w, const QString& codigo) {
-        const QTreeWidgetItem* nodo = w.Nodo(QStringLiteral("A") + codigo);
-        return nodo ? nodo->text(0) : QStringLiteral("<no node>");
+        const QModelIndex nodo = w.Nodo(QStringLiteral("A") + codigo);
+        return nodo.isValid() ? nodo.data().toString() : QStringLiteral("<no node>");
     }
+    static QModelIndex raiz(const Lib_FrmCons3Tree& w) { return w.TreeV->model()->index(0, 0); }
     static QString elegido(const Lib_FrmCons3Tree& w) {
-        return w.TreeV->currentItem() ? w.TreeV->currentItem()->text(0) : QStringLiteral("<ninguno>");
+        return w.TreeV->currentIndex().isValid() ? w.TreeV->currentIndex().data().toString()
+                                                 : QStringLiteral("<ninguno>");
     }
     static void escribir(Lib_FrmCons3Tree& w, const QString& texto) {
         w.CmbSearch[0]->setEditText(QString());
@@ -122,9 +123,9 @@ protected:
     }
     // Puts the current node's check mark the other way with the space bar, as the operator does.
     static void marcar(Lib_FrmCons3Tree& w, const QString& codigo) {
-        QTreeWidgetItem* nodo = w.Nodo(QStringLiteral("A") + codigo);
-        ASSERT_NE(nodo, nullptr) << codigo.toStdString();
-        w.TreeV->setCurrentItem(nodo);
+        const QModelIndex nodo = w.Nodo(QStringLiteral("A") + codigo);
+        ASSERT_TRUE(nodo.isValid()) << codigo.toStdString();
+        w.TreeV->setCurrentIndex(nodo);
         w.TreeV->setFocus();
         QTest::keyClick(w.TreeV, Qt::Key_Space);
     }
@@ -158,11 +159,10 @@ TEST_F(VentanaArbol, EachCodeHangsUnderTheLongestCodeAlreadyInTheTree) {
         filas(caso.codigos);
         auto w = cargar(kArbol);
         EXPECT_EQ(padres(*w), caso.esperado);
-        ASSERT_EQ(w->TreeV->topLevelItemCount(), 1);
-        QTreeWidgetItem* raiz = w->TreeV->topLevelItem(0);
-        EXPECT_EQ(raiz->text(0), QStringLiteral("Consulta..."));
-        EXPECT_EQ(w->Clave(raiz), QStringLiteral("A"));
-        EXPECT_TRUE(raiz->isExpanded());
+        ASSERT_EQ(w->TreeV->model()->rowCount(), 1);
+        EXPECT_EQ(raiz(*w).data().toString(), QStringLiteral("Consulta..."));
+        EXPECT_EQ(w->Clave(raiz(*w)), QStringLiteral("A"));
+        EXPECT_TRUE(w->TreeV->isExpanded(raiz(*w)));
         EXPECT_EQ(texto(*w, caso.codigos[1]), caso.codigos[1] + QStringLiteral(" - Nodo ") + caso.codigos[1]);
         EXPECT_EQ(dialogos.shown().size(), 0u);
     }
@@ -183,8 +183,8 @@ TEST_F(VentanaArbol, TheFamilyTreeTakesEachParentFromTheDatabase) {
 TEST_F(VentanaArbol, AStatementWithoutRowsLeavesTheRootAlone) {
     filas(QStringList{});
     auto w = cargar(kArbol);
-    ASSERT_EQ(w->TreeV->topLevelItemCount(), 1);
-    EXPECT_EQ(w->TreeV->topLevelItem(0)->childCount(), 0);
+    ASSERT_EQ(w->TreeV->model()->rowCount(), 1);
+    EXPECT_EQ(w->TreeV->model()->rowCount(raiz(*w)), 0);
     EXPECT_EQ(w->arbol().Cantidad(), 1);
 }
 
@@ -194,7 +194,7 @@ TEST_F(VentanaArbol, CheckingANodeChecksItsBranchDownToSixLevels) {
     auto w = cargar(kArbol, true);
     mostrar(*w);
     EXPECT_TRUE(marcados(*w).isEmpty());
-    EXPECT_EQ(w->TreeV->topLevelItem(0)->checkState(0), Qt::Unchecked) << "the root has its box too";
+    EXPECT_EQ(raiz(*w).data(Qt::CheckStateRole).toInt(), Qt::Unchecked) << "the root has its box too";
 
     marcar(*w, QStringLiteral("12345678"));
     EXPECT_EQ(marcados(*w), QStringList{"12345678"});
@@ -281,15 +281,15 @@ TEST_F(VentanaArbol, DoubleClickAcceptsAndNothingSelectedKeepsTheWindow) {
     auto w = cargar(kCodigosFamilia);
     w->CampoDevuelto = QStringLiteral("IDFAMILIA");
     mostrar(*w);
-    w->TreeV->setCurrentItem(nullptr);
+    w->TreeV->setCurrentIndex({});
     w->TreeV->clearSelection();
     QTest::mouseClick(w->CmdAceptar, Qt::LeftButton);
     EXPECT_TRUE(w->isVisible()) << "nothing chosen: the window stays";
     EXPECT_TRUE(w->ValorDevuelto.isEmpty());
 
-    QTreeWidgetItem* nodo = w->Nodo(QStringLiteral("A0201"));
-    w->TreeV->scrollToItem(nodo);
-    const QPoint centro = w->TreeV->visualItemRect(nodo).center();
+    const QModelIndex nodo = w->Nodo(QStringLiteral("A0201"));
+    w->TreeV->scrollTo(nodo);
+    const QPoint centro = w->TreeV->visualRect(nodo).center();
     QTest::mouseClick(w->TreeV->viewport(), Qt::LeftButton, {}, centro);
     QTest::mouseDClick(w->TreeV->viewport(), Qt::LeftButton, {}, centro);
     EXPECT_FALSE(w->isVisible());
@@ -400,7 +400,7 @@ TEST_F(VentanaArbol, F5AddsADescriptionConditionBeforeTheOrderBy) {
         EXPECT_EQ(w->CmbSearch[0]->property("Tag").toString(), QStringLiteral("Descripcion"));
         QStringList codigos;
         for (const ArbolConsulta::Nodo& nodo : w->arbol().Nodos())
-            codigos.append(nodo.Key.mid(1));
+            codigos.append(nodo.Codigo);
         codigos.removeFirst();
         EXPECT_EQ(codigos, caso.codigos);
         EXPECT_EQ(dialogos.shown().size(), 0u);
@@ -483,7 +483,7 @@ TEST_F(VentanaArbol, FamilyBuilderErrorsCarryItsName) {
 TEST_F(VentanaArbol, UnloadingRemovesEveryNode) {
     auto w = cargar(kCodigosFamilia);
     w->Descargar();
-    EXPECT_EQ(w->TreeV->topLevelItemCount(), 0);
+    EXPECT_EQ(w->TreeV->model()->rowCount(), 0);
     EXPECT_FALSE(w->cargada());
 }
 
