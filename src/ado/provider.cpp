@@ -17,7 +17,8 @@ QString ProviderFailure::description() const {
 bool MemoryCursor::fetch(Row& row) {
     if (next_ >= rows_.size())
         return false;
-    row = rows_[next_++];
+    // Each row is handed out once (the cursor reads forward only): moved, not copied.
+    row = std::move(rows_[next_++]);
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include "odbc_diagnostics.h"
 #include "odbc_values.h"
 
+#include <QFileInfo>
+
 #include <sql.h>
 #include <sqlext.h>
 
@@ -435,6 +437,28 @@ private:
 
 } // namespace ado::odbc
 
+namespace ado::odbc {
+
+namespace {
+// Every date the server sends becomes a local QDateTime, made through the C library's mktime.
+// With TZ unset, glibc checks /etc/localtime on every such call (a file-system lookup per date
+// value, most of the time spent reading a result with dates). Naming that same file in TZ keeps
+// the zone and its rules and checks it once. Not done when TZ is set or the file is missing.
+void nameTheLocalZoneOnce() {
+#ifdef Q_OS_LINUX
+    static const bool done = [] {
+        if (qEnvironmentVariableIsSet("TZ") || !QFileInfo::exists(QStringLiteral("/etc/localtime")))
+            return false;
+        qputenv("TZ", ":/etc/localtime");
+        return true;
+    }();
+    static_cast<void>(done);
+#endif
+}
+} // namespace
+
+} // namespace ado::odbc
+
 namespace ado::detail {
 
 std::unique_ptr<Session> openOdbcSession(const QString& connectionString, const QString& userId,
@@ -442,6 +466,7 @@ std::unique_ptr<Session> openOdbcSession(const QString& connectionString, const 
     const QString odbcString =
         odbc::toOdbcConnectionString(connectionString, userId, password, odbc::configuredSqlServerDriver(),
                                      odbc::configuredOracleDriver());
+    odbc::nameTheLocalZoneOnce();
     auto session = std::make_unique<odbc::OdbcSession>();
     session->connect(odbcString);
     return session;

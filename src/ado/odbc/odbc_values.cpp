@@ -6,6 +6,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 namespace ado::odbc {
@@ -33,6 +34,19 @@ Value fromInteger(SQLBIGINT number, int type) {
 }
 
 Value fromNumericText(const char* text, int type) {
+    // The drivers give plain C-locale digits: read them without Qt's locale-aware parser.
+    const char* begin = text;
+    while (*begin == ' ')
+        ++begin;
+    const char* end = begin + std::strlen(begin);
+    while (end > begin && end[-1] == ' ')
+        --end;
+    double plain = 0;
+    const auto [stop, problem] = std::from_chars(begin, end, plain);
+    if (problem == std::errc() && stop == end && begin != end)
+        return type == adCurrency ? Value::fromCurrency(platform::Currency::fromDouble(plain))
+                                  : Value::fromDecimal(plain);
+    // Money as some servers write it ("$1,234.50").
     bool parsed = false;
     QString digits = QString::fromLatin1(text).trimmed();
     digits.remove(u'$').remove(u',');
@@ -393,6 +407,10 @@ bool fetchRow(SQLHSTMT statement, const std::vector<Column>& columns, Row& row) 
 
 std::vector<Row> readAllRows(SQLHSTMT statement, const std::vector<Column>& columns) {
     std::vector<Row> rows;
+    // Drivers that hold the whole result (PostgreSQL's, by default) know its size already.
+    SQLLEN expected = -1;
+    if (ok(SQLRowCount(statement, &expected)) && expected > 0)
+        rows.reserve(static_cast<std::size_t>(std::min<SQLLEN>(expected, 1 << 20)));
     const bool bindable = std::all_of(columns.begin(), columns.end(),
                                       [](const Column& column) { return binding(column).second > 0; });
     if (bindable) {
