@@ -2,6 +2,7 @@
 #include "admin/schema_scripts.h"
 #include "admin/sqlite_file.h"
 #include "database_reader.h"
+#include "support/servidor_postgres.h"
 #include "support/temp_folder.h"
 
 #include <QCoreApplication>
@@ -189,9 +190,8 @@ TEST(adminSchemaScripts, EveryDialectCreatesTheSameObjects) {
 class adminPostgresSchema : public ::testing::Test {
 protected:
     void SetUp() override {
-        const QString odbc = qEnvironmentVariable("BRELKATO_PG_ODBC");
-        if (odbc.isEmpty())
-            GTEST_SKIP() << "BRELKATO_PG_ODBC is not set (run under scripts/with-postgres)";
+        QString odbc;
+        BRELKATO_REQUIRE_POSTGRES(odbc);
         static const QRegularExpression attribute(QStringLiteral(R"((SERVER|PORT)=([^;]*))"),
                                                   QRegularExpression::CaseInsensitiveOption);
         for (const QRegularExpressionMatch& match : attribute.globalMatch(odbc))
