@@ -5,8 +5,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <cstdlib>
 #include <optional>
@@ -26,6 +28,18 @@ QString executablePath() {
     if (QCoreApplication::instance())
         return QCoreApplication::applicationFilePath();
     return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+}
+// Whether this user may create files in the folder, found by creating one: permission bits do
+// not tell on every system (access lists, read-only mounts). Asked once per folder and run.
+bool canCreateFilesIn(const QString& folder) {
+    static QHash<QString, bool> answers;
+    const auto known = answers.constFind(folder);
+    if (known != answers.constEnd())
+        return *known;
+    QTemporaryFile probe(folder + QStringLiteral(".brelkato-XXXXXX"));
+    const bool writable = probe.open();
+    answers.insert(folder, writable);
+    return writable;
 }
 } // namespace
 
@@ -60,9 +74,7 @@ QString userDataFolder() {
 
 QString dataFolder() {
     const QString application = applicationFolder();
-    if (QFileInfo(application).isWritable())
-        return application;
-    return userDataFolder();
+    return canCreateFilesIn(application) ? application : userDataFolder();
 }
 
 QString dataFile(const QString& name) {
