@@ -185,6 +185,34 @@ TEST_F(adoSqliteProvider, SizeChecksFollowTablesCreatedLaterAndRecordsetUpdates)
               errors::DataOverflow);
 }
 
+// The checks of a table are made the first time a connection writes it, whatever the form of
+// that first write: each case runs on a fresh connection, so it is the table's first write.
+TEST_F(adoSqliteProvider, SizeChecksHoldOnEveryFormOfATablesFirstWrite) {
+    db_.Execute(QStringLiteral("CREATE TABLE CORTA (k int PRIMARY KEY, t varchar(3))\r"
+                               "CREATE TABLE ORIGEN (k int PRIMARY KEY, t varchar(20))\r"
+                               "CREATE TABLE ESPEJO (k int PRIMARY KEY, t varchar(20))\r"
+                               "INSERT INTO CORTA VALUES (1, 'abc')\r"
+                               "INSERT INTO ORIGEN VALUES (1, 'demasiado largo')"));
+    // A write into ESPEJO carries the value into CORTA through a trigger of the file.
+    db_.Execute(QStringLiteral("CREATE TRIGGER copia AFTER INSERT ON ESPEJO BEGIN "
+                               "INSERT INTO CORTA VALUES (NEW.k, NEW.t); END"));
+    const char* const firstWrites[] = {
+        "INSERT INTO CORTA VALUES (2, 'abcd')",
+        "UPDATE CORTA SET t = 'abcd' WHERE k = 1",
+        "INSERT INTO CORTA SELECT k + 10, t FROM ORIGEN",
+        "SELECT k FROM CORTA\rINSERT INTO CORTA VALUES (3, 'abcd')",
+        "INSERT INTO ESPEJO VALUES (4, 'abcdef')",
+    };
+    for (const char* sql : firstWrites) {
+        Connection fresh;
+        fresh.Open(ado_testing::sqliteConnectionString(path_));
+        EXPECT_EQ(errorNumber([&] { fresh.Execute(QString::fromUtf8(sql)); }), errors::DataOverflow) << sql;
+        fresh.Close();
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CORTA WHERE length(t) > 3")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ESPEJO")), 0);
+}
+
 TEST_F(adoSqliteProvider, BatchWithTransactionRolledBackLeavesNothing) {
     // As the script transactions send it: statements separated by carriage returns only.
     db_.Execute(

@@ -15,6 +15,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
+#include <set>
 
 namespace ado::sqlite {
 
@@ -80,7 +82,8 @@ public:
         run("PRAGMA foreign_keys = ON");
         setCommandTimeout(30);
         // Reading the schema here also proves the file is a database.
-        installSizeChecks();
+        resetSizeChecks();
+        sqlite3_set_authorizer(handle, &SqliteSession::noteWrittenTable, this);
     }
 
     detail::ExecuteResult execute(const QString& sql) override {
@@ -116,7 +119,7 @@ public:
                 auto failure = failureOf(db(), rc);
                 statement.reset();
                 if (schemaChanged)
-                    installSizeChecksQuietly();
+                    resetSizeChecksQuietly();
                 throw failure;
             }
             if (first == "INSERT" || first == "UPDATE" || first == "DELETE" || first == "REPLACE")
@@ -141,7 +144,7 @@ public:
             }
         }
         if (schemaChanged)
-            installSizeChecks();
+            resetSizeChecks();
         result.cursor = std::move(firstResult);
         return result;
     }
@@ -296,7 +299,19 @@ private:
 
     // Prepares the next statement of a batch. SQL Server batches need no ";" between statements:
     // when SQLite stops at a word that starts a statement, the text before it is one statement.
+    // A statement that writes into tables not yet given their size checks is prepared again
+    // after they are: the checks are made for a table the first time this connection writes it.
     Statement prepare(const char* p, const char* end, const char** tail) {
+        writtenTables_.clear();
+        Statement statement = prepareOnce(p, end, tail);
+        if (addSizeChecksForWrittenTables()) {
+            statement.reset();
+            statement = prepareOnce(p, end, tail);
+        }
+        return statement;
+    }
+
+    Statement prepareOnce(const char* p, const char* end, const char** tail) {
         sqlite3_stmt* raw = nullptr;
         int rc = sqlite3_prepare_v2(db(), p, static_cast<int>(end - p), &raw, tail);
         if (rc == SQLITE_OK)
@@ -418,9 +433,10 @@ private:
 
     // SQLite keeps text of any length in a char(n) or varchar(n) column; SQL Server refuses it
     // with error 8152. The check is a pair of temporary triggers per table (insert and update),
-    // created on this connection only: the file itself is not changed, every statement and every
-    // recordset update goes through them, and they are rebuilt after a statement changed the
-    // schema.
+    // created on this connection only, the first time it prepares a statement that writes the
+    // table: the file itself is not changed, every statement and every recordset update goes
+    // through them, opening a connection costs no schema scan, and they are made anew after the
+    // schema changed.
     // The schema's version number changes with every table created or altered, by this
     // connection or by another workstation: the size checks are rebuilt when it moved.
     long schemaVersion() {
@@ -433,11 +449,37 @@ private:
 
     void followSchemaChanges() {
         if (schemaVersion() != checkedSchemaVersion_)
-            installSizeChecks();
+            resetSizeChecks();
     }
 
-    void installSizeChecks() {
+    // Called by SQLite while it prepares a statement: notes the tables of the file it would insert
+    // into or update (this connection's temporary objects are not checked).
+    static int noteWrittenTable(void* session, int action, const char* table, const char*,
+                                const char* database, const char*) {
+        if ((action == SQLITE_INSERT || action == SQLITE_UPDATE) && table && database &&
+            std::strcmp(database, "main") == 0)
+            static_cast<SqliteSession*>(session)->writtenTables_.insert(QString::fromUtf8(table));
+        return SQLITE_OK;
+    }
+
+    // True when checks were added (the statement has to be prepared again to include them).
+    bool addSizeChecksForWrittenTables() {
+        std::set<QString> tables;
+        tables.swap(writtenTables_);
+        bool added = false;
+        for (const QString& table : tables) {
+            if (sizeCheckedTables_.insert(table).second) {
+                addSizeChecks(table);
+                added = true;
+            }
+        }
+        return added;
+    }
+
+    // Drops the checks made so far; each table gets them again when next written.
+    void resetSizeChecks() {
         checkedSchemaVersion_ = schemaVersion();
+        sizeCheckedTables_.clear();
         Statement old =
             prepareText("SELECT name FROM sqlite_temp_master WHERE type = 'trigger' AND name LIKE "
                         "'brelkato_size_%'");
@@ -447,47 +489,44 @@ private:
         old.reset();
         for (const QByteArray& drop : drops)
             run(drop.constData());
+    }
+
+    void addSizeChecks(const QString& table) {
         static const QRegularExpression sized(
             QStringLiteral(R"(^\s*(n?char|n?varchar|character)\s*\(\s*(\d+)\s*\))"),
             QRegularExpression::CaseInsensitiveOption);
-        for (const auto& table : tables()) {
-            if (table.type != u"TABLE")
+        // Trailing blanks beyond the size are not an excess (SQL Server drops them). An update
+        // checks only the values it changes, so a row that already holds a longer text (put there
+        // by another tool) can still be updated in its other columns.
+        QStringList insertChecks;
+        QStringList updateChecks;
+        for (const auto& info : tableInfo(table)) {
+            const auto match = sized.match(info.declaredType);
+            if (!match.hasMatch())
                 continue;
-            // Trailing blanks beyond the size are not an excess (SQL Server drops them). An update
-            // checks only the values it changes, so a row that already holds a longer text (put
-            // there by another tool) can still be updated in its other columns.
-            QStringList insertChecks;
-            QStringList updateChecks;
-            for (const auto& info : tableInfo(table.name)) {
-                const auto match = sized.match(info.declaredType);
-                if (!match.hasMatch())
-                    continue;
-                const QString column = QString(info.name).replace(u'"', QStringLiteral("\"\""));
-                const QString tooLong =
-                    QStringLiteral("length(rtrim(NEW.\"%1\", ' ')) > %2").arg(column, match.captured(2));
-                insertChecks << tooLong;
-                updateChecks << QStringLiteral("(%1 AND NEW.\"%2\" IS NOT OLD.\"%2\")").arg(tooLong, column);
-            }
-            if (insertChecks.isEmpty())
-                continue;
-            const QString quotedTable = QString(table.name).replace(u'"', QStringLiteral("\"\""));
-            const QString message =
-                QString(sizeCheckMarker + table.name).replace(u'\'', QStringLiteral("''"));
-            for (const auto& [event, checks] :
-                 {std::pair{"INSERT", insertChecks}, std::pair{"UPDATE", updateChecks}}) {
-                const QString trigger =
-                    QStringLiteral(
-                        "CREATE TEMP TRIGGER \"brelkato_size_%1_%2\" BEFORE %1 ON main.\"%2\" WHEN %3 "
-                        "BEGIN SELECT RAISE(ABORT, '%4'); END")
-                        .arg(QLatin1String(event), quotedTable, checks.join(QStringLiteral(" OR ")), message);
-                run(trigger.toUtf8().constData());
-            }
+            const QString column = QString(info.name).replace(u'"', QStringLiteral("\"\""));
+            const QString tooLong =
+                QStringLiteral("length(rtrim(NEW.\"%1\", ' ')) > %2").arg(column, match.captured(2));
+            insertChecks << tooLong;
+            updateChecks << QStringLiteral("(%1 AND NEW.\"%2\" IS NOT OLD.\"%2\")").arg(tooLong, column);
+        }
+        if (insertChecks.isEmpty())
+            return;
+        const QString quotedTable = QString(table).replace(u'"', QStringLiteral("\"\""));
+        const QString message = QString(sizeCheckMarker + table).replace(u'\'', QStringLiteral("''"));
+        for (const auto& [event, checks] :
+             {std::pair{"INSERT", insertChecks}, std::pair{"UPDATE", updateChecks}}) {
+            const QString trigger =
+                QStringLiteral("CREATE TEMP TRIGGER \"brelkato_size_%1_%2\" BEFORE %1 ON main.\"%2\" WHEN %3 "
+                               "BEGIN SELECT RAISE(ABORT, '%4'); END")
+                    .arg(QLatin1String(event), quotedTable, checks.join(QStringLiteral(" OR ")), message);
+            run(trigger.toUtf8().constData());
         }
     }
 
-    void installSizeChecksQuietly() noexcept {
+    void resetSizeChecksQuietly() noexcept {
         try {
-            installSizeChecks();
+            resetSizeChecks();
         } catch (...) {
             // The statement's own failure is the one to report.
         }
@@ -496,6 +535,8 @@ private:
     Database database_;
     long transactionCount_ = 0;
     long checkedSchemaVersion_ = -1;
+    std::set<QString> sizeCheckedTables_; // tables of the file given their checks on this connection
+    std::set<QString> writtenTables_;     // noted while a statement is prepared
 };
 
 } // namespace
