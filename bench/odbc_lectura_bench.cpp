@@ -126,8 +126,8 @@ void BM_ReadWithPlainOdbc(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_ReadThroughRecordset)->Unit(benchmark::kMillisecond)->Repetitions(5)->MinTime(1.0);
-BENCHMARK(BM_ReadWithPlainOdbc)->Unit(benchmark::kMillisecond)->Repetitions(5)->MinTime(1.0);
+BENCHMARK(BM_ReadThroughRecordset)->Unit(benchmark::kMillisecond)->Repetitions(7)->MinTime(1.0);
+BENCHMARK(BM_ReadWithPlainOdbc)->Unit(benchmark::kMillisecond)->Repetitions(7)->MinTime(1.0);
 
 } // namespace
 
