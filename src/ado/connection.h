@@ -49,8 +49,9 @@ public:
     void closeQuietly() noexcept;
     long State() const;
 
-    // Runs a statement (or a batch of statements). The returned recordset is open when the last
-    // statement returned rows, closed otherwise. recordsAffected receives the rows changed.
+    // Runs a statement (or a batch of statements). The returned recordset holds the rows of the
+    // first statement that returned columns; it is closed when none did. recordsAffected receives
+    // the rows changed.
     Recordset Execute(const QString& commandText, long* recordsAffected = nullptr,
                       long options = adCmdUnspecified);
 

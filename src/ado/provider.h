@@ -78,7 +78,7 @@ public:
     virtual ~Session() = default;
     virtual QString providerName() const = 0;
 
-    // Runs a statement or a batch; the cursor of the last statement that returned columns.
+    // Runs a statement or a batch; the cursor of the first statement that returned columns.
     virtual ExecuteResult execute(const QString& sql) = 0;
     // Runs one statement with "?" parameters; gives the rows changed.
     virtual long executeWithParameters(const QString& sql,
