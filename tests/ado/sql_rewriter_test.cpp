@@ -47,6 +47,10 @@ const RewriteCase cases[] = {
     {"TopPercent", "SELECT TOP 50 PERCENT a FROM T ORDER BY a",
      "SELECT  a FROM T ORDER BY a LIMIT (SELECT CAST((COUNT(*) * (50) + 99.999999) / 100 AS INTEGER) FROM "
      "(SELECT  a FROM T ORDER BY a))"},
+    {"TopInsideTopPercent", "SELECT TOP 100 PERCENT a FROM T WHERE b = (SELECT TOP 1 b FROM U)",
+     "SELECT  a FROM T WHERE b = (SELECT  b FROM U LIMIT 1) LIMIT (SELECT CAST((COUNT(*) * (100) + "
+     "99.999999) / "
+     "100 AS INTEGER) FROM (SELECT  a FROM T WHERE b = (SELECT  b FROM U LIMIT 1)))"},
     {"ColumnNamedTopKept", "SELECT top_a FROM T", "SELECT top_a FROM T"},
     // Functions.
     {"IsNullFunction", "SELECT ISNULL(a, 0) FROM T", "SELECT IFNULL(a, 0) FROM T"},

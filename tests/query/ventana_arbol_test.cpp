@@ -66,15 +66,6 @@ protected:
     // Whether the SQLite provider runs the family tree's statement. It does not yet: for
     // "TOP 100 PERCENT" it copies the select before the inner "TOP 1" is rewritten, and SQLite
     // refuses the copy. The family builder's tests wait for it.
-    static bool proveedorLeeFamilias() {
-        ado::Recordset rs;
-        const QString sentencia =
-            Lib_FrmCons3Tree::SentenciaFamilias().remove(QStringLiteral("@Admin_"), Qt::CaseInsensitive);
-        const bool lee = !platform::tryStep([&] { rs.Open(sentencia, data::gDB().gCnn); });
-        data::gDB().gCnn.Errors().Clear();
-        return lee;
-    }
-
     static std::unique_ptr<Lib_FrmCons3Tree> cargar(const QString& sql, bool casillas = false) {
         auto w = std::make_unique<Lib_FrmCons3Tree>();
         w->sql = sql;
@@ -169,8 +160,6 @@ TEST_F(VentanaArbol, EachCodeHangsUnderTheLongestCodeAlreadyInTheTree) {
 }
 
 TEST_F(VentanaArbol, TheFamilyTreeTakesEachParentFromTheDatabase) {
-    if (!proveedorLeeFamilias())
-        GTEST_SKIP() << "the SQLite provider does not run the family statement";
     auto w = cargar(QStringLiteral("select * from v_ta_familias where 1 = 0"));
     EXPECT_EQ(w->sql, Lib_FrmCons3Tree::SentenciaFamilias())
         << "any statement over the view shows every family";
@@ -428,8 +417,6 @@ TEST_F(VentanaArbol, ASecondF5JoinsWithAndAndNuevaBusquedaRereadsTheSameStatemen
 }
 
 TEST_F(VentanaArbol, F5OnTheFamilyTreeShowsEveryFamilyAgain) {
-    if (!proveedorLeeFamilias())
-        GTEST_SKIP() << "the SQLite provider does not run the family statement";
     auto w = cargar(kFamilias);
     mostrar(*w);
     escribir(*w, QStringLiteral("gas"));
@@ -463,8 +450,6 @@ TEST_F(VentanaArbol, BuilderErrorsGoToTheErrorHandlerWithTheBuildersName) {
 }
 
 TEST_F(VentanaArbol, FamilyBuilderErrorsCarryItsName) {
-    if (!proveedorLeeFamilias())
-        GTEST_SKIP() << "the SQLite provider does not run the family statement";
     // A view that repeats the family 01.
     ejecutar(
         QStringLiteral("CREATE TABLE FAMILIAS_DOBLES (IdFamilia varchar(20), Descripcion varchar(50));"

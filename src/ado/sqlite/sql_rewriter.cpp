@@ -208,7 +208,9 @@ QString joined(const std::vector<Token>& tokens, std::size_t from, std::size_t t
 }
 
 void rewriteTop(std::vector<Token>& tokens) {
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
+    // From the last SELECT to the first: a TOP inside a subquery is rewritten before an outer
+    // PERCENT copies that subquery into its row count.
+    for (std::size_t i = tokens.size(); i-- > 0;) {
         if (!is(tokens[i], "SELECT"))
             continue;
         std::size_t top = nextSolid(tokens, i + 1);
