@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "base_sqlite_nueva.h"
 #include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -21,12 +22,8 @@ constexpr double allowedRatio = 1.5;
 
 QString createDatabase(const QTemporaryDir& folder, long rows) {
     const QString path = folder.filePath(QStringLiteral("t%1.db").arg(rows));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        std::abort();
-    file.close();
     ado::Connection db;
-    db.Open(QStringLiteral("Provider=SQLite;Data Source=") + path);
+    openNewSqliteDatabase(db, path);
     db.Execute(QStringLiteral("CREATE TABLE T (k int NOT NULL PRIMARY KEY, codigo char(4) NULL, descripcion "
                               "varchar(50) NULL, cantidad int NULL)"));
     db.Execute(QStringLiteral(
@@ -86,16 +83,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     (void)databases(); // build both files before anything is timed
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const auto measured = reporter.ratio("BM_AddNewOn100000Rows", "BM_AddNewOn10Rows");
-    if (!measured) {
-        std::printf("ratio not measured (both benchmarks must run)\n");
-        return 0;
-    }
-    const double ratio = *measured;
-    std::printf(
-        "AddNew through a whole-table recordset, 100000 rows / 10 rows: %.3f (allowed at most %.1f)\n", ratio,
-        allowedRatio);
-    return ratio <= allowedRatio ? 0 : 1;
+    reporter.runBenchmarks();
+    return reporter.judge("BM_AddNewOn100000Rows", "BM_AddNewOn10Rows",
+                          "AddNew through a whole-table recordset, 100000 rows / 10 rows", allowedRatio);
 }

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "base_sqlite_nueva.h"
 #include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -66,12 +67,8 @@ QStringList codesOf(long count) {
 
 QString createDatabase(const QTemporaryDir& folder, long count) {
     const QString path = folder.filePath(QStringLiteral("codigos%1.db").arg(count));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        std::abort();
-    file.close();
     ado::Connection db;
-    db.Open(QStringLiteral("Provider=SQLite;Data Source=") + path);
+    openNewSqliteDatabase(db, path);
     db.Execute(QStringLiteral("CREATE TABLE CODIGOS (codigo varchar(20) NOT NULL PRIMARY KEY, "
                               "descripcion varchar(50) NULL)"));
     const QStringList codes = codesOf(count);
@@ -173,18 +170,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     (void)databases();
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const auto measured = reporter.ratio("BM_Tree50000Codes", "BM_Tree5000Codes");
-    if (!measured) {
-        std::printf("ratio not measured (both benchmarks must run)\n");
-        return 1;
-    }
-    const double ratio = *measured;
+    reporter.runBenchmarks();
     if (const auto reading = reporter.ratio("BM_TreeAndReading50000Codes", "BM_TreeAndReading5000Codes"))
         std::printf("With the reading of the statement (for information), 50000 codes / 5000 codes: %.3f\n",
                     *reading);
-    std::printf("Building the query tree, 50000 codes / 5000 codes: %.3f (allowed at most %.1f)\n", ratio,
-                allowedRatio);
-    return ratio <= allowedRatio ? 0 : 1;
+    return reporter.judge("BM_Tree50000Codes", "BM_Tree5000Codes",
+                          "Building the query tree, 50000 codes / 5000 codes", allowedRatio);
 }

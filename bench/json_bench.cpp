@@ -94,8 +94,7 @@ int main(int argc, char** argv) {
 
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    reporter.runBenchmarks();
 
     const auto throughput = reporter.ratio("BM_nlohmann_json", "BM_AnalizarJSON");
     if (!throughput)

@@ -139,15 +139,8 @@ int main(int argc, char** argv) {
     }
     createTable();
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const auto measured = reporter.ratio("BM_ReadThroughRecordset", "BM_ReadWithPlainOdbc");
-    if (!measured) {
-        std::printf("ratio not measured (both benchmarks must run)\n");
-        return 0;
-    }
-    const double ratio = *measured;
-    std::printf("Reading %d rows, provider / plain ODBC: %.3f (allowed at most %.1f)\n", rowCount, ratio,
-                allowedRatio);
-    return ratio <= allowedRatio ? 0 : 1;
+    reporter.runBenchmarks();
+    return reporter.judge("BM_ReadThroughRecordset", "BM_ReadWithPlainOdbc",
+                          "Reading " + std::to_string(rowCount) + " rows, provider / plain ODBC",
+                          allowedRatio);
 }

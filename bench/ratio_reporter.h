@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -34,6 +35,26 @@ public:
         if (top == seconds_.end() || bottom == seconds_.end() || bottom->second <= 0)
             return std::nullopt;
         return top->second / bottom->second;
+    }
+
+    // Runs the benchmarks the command line selects (after benchmark::Initialize) through this
+    // reporter.
+    void runBenchmarks() {
+        benchmark::RunSpecifiedBenchmarks(this);
+        benchmark::Shutdown();
+    }
+
+    // Prints "<what>: <ratio> (allowed at most <allowed>)" for numerator / denominator and gives
+    // the exit status: 0 within the allowance, 1 above it or when either did not run.
+    int judge(const std::string& numerator, const std::string& denominator, const std::string& what,
+              double allowed) const {
+        const auto measured = ratio(numerator, denominator);
+        if (!measured) {
+            std::printf("%s: not measured (both benchmarks must run)\n", what.c_str());
+            return 1;
+        }
+        std::printf("%s: %.3f (allowed at most %.1f)\n", what.c_str(), *measured, allowed);
+        return *measured <= allowed ? 0 : 1;
     }
 
 private:

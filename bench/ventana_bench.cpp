@@ -126,15 +126,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     (void)databases();
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const auto measured = reporter.ratio("BM_SaveAndDeleteOn9999Rows", "BM_SaveAndDeleteOn10Rows");
-    if (!measured) {
-        std::printf("ratio not measured (both benchmarks must run)\n");
-        return 1;
-    }
-    const double ratio = *measured;
-    std::printf("Save and delete through the window, 9999 rows / 10 rows: %.3f (allowed at most %.1f)\n",
-                ratio, allowedRatio);
-    return ratio <= allowedRatio ? 0 : 1;
+    reporter.runBenchmarks();
+    return reporter.judge("BM_SaveAndDeleteOn9999Rows", "BM_SaveAndDeleteOn10Rows",
+                          "Save and delete through the window, 9999 rows / 10 rows", allowedRatio);
 }
