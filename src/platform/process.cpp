@@ -29,6 +29,7 @@ QString executablePath() {
         return QCoreApplication::applicationFilePath();
     return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
 }
+
 // Whether this user may create files in the folder, found by creating one: permission bits do
 // not tell on every system (access lists, read-only mounts). Asked once per folder and run.
 bool canCreateFilesIn(const QString& folder) {
