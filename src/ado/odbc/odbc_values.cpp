@@ -231,82 +231,87 @@ Column describe(SQLHSTMT statement, SQLUSMALLINT index) {
     column.baseTable = columnText(statement, index, SQL_DESC_BASE_TABLE_NAME);
     column.baseColumn = columnText(statement, index, SQL_DESC_BASE_COLUMN_NAME);
     const long length = static_cast<long>(std::min<SQLULEN>(size, 2147483647));
+    const auto as = [&column](int type, long definedSize, int precision, int scale) {
+        column.type = type;
+        column.definedSize = definedSize;
+        column.precision = precision;
+        column.scale = scale;
+    };
     switch (sqlType) {
     case SQL_CHAR:
-        column = {column.name, adChar, length, 0, 0, column.baseTable, column.baseColumn};
+        as(adChar, length, 0, 0);
         break;
     case SQL_VARCHAR:
-        column = {column.name, adVarChar, length, 0, 0, column.baseTable, column.baseColumn};
+        as(adVarChar, length, 0, 0);
         break;
     case SQL_LONGVARCHAR:
-        column = {column.name, adLongVarChar, length, 0, 0, column.baseTable, column.baseColumn};
+        as(adLongVarChar, length, 0, 0);
         break;
     case SQL_WCHAR:
-        column = {column.name, adWChar, length, 0, 0, column.baseTable, column.baseColumn};
+        as(adWChar, length, 0, 0);
         break;
     case SQL_WVARCHAR:
-        column = {column.name, adVarWChar, length, 0, 0, column.baseTable, column.baseColumn};
+        as(adVarWChar, length, 0, 0);
         break;
     case SQL_WLONGVARCHAR:
-        column = {column.name, adLongVarWChar, length, 0, 0, column.baseTable, column.baseColumn};
+        as(adLongVarWChar, length, 0, 0);
         break;
     case SQL_INTEGER:
-        column = {column.name, adInteger, 4, 10, 0, column.baseTable, column.baseColumn};
+        as(adInteger, 4, 10, 0);
         break;
     case SQL_SMALLINT:
-        column = {column.name, adSmallInt, 2, 5, 0, column.baseTable, column.baseColumn};
+        as(adSmallInt, 2, 5, 0);
         break;
     case SQL_TINYINT:
-        column = {column.name, adUnsignedTinyInt, 1, 3, 0, column.baseTable, column.baseColumn};
+        as(adUnsignedTinyInt, 1, 3, 0);
         break;
     case SQL_BIGINT:
-        column = {column.name, adBigInt, 8, 19, 0, column.baseTable, column.baseColumn};
+        as(adBigInt, 8, 19, 0);
         break;
     case SQL_BIT:
-        column = {column.name, adBoolean, 2, 0, 0, column.baseTable, column.baseColumn};
+        as(adBoolean, 2, 0, 0);
         break;
     case SQL_DECIMAL:
     case SQL_NUMERIC:
         if (typeName.contains(QLatin1String("money")))
-            column = {column.name, adCurrency, 8, 19, 4, column.baseTable, column.baseColumn};
+            as(adCurrency, 8, 19, 4);
         else
-            column = {column.name,      adNumeric,        19, static_cast<int>(size), digits,
-                      column.baseTable, column.baseColumn};
+            as(adNumeric, 19, static_cast<int>(size), digits);
         break;
     case SQL_REAL:
-        column = {column.name, adSingle, 4, 7, 0, column.baseTable, column.baseColumn};
+        as(adSingle, 4, 7, 0);
         break;
     case SQL_FLOAT:
     case SQL_DOUBLE:
         if (typeName.contains(QLatin1String("money")))
-            column = {column.name, adCurrency, 8, 19, 4, column.baseTable, column.baseColumn};
+            as(adCurrency, 8, 19, 4);
         else
-            column = {column.name, adDouble, 8, 15, 0, column.baseTable, column.baseColumn};
+            as(adDouble, 8, 15, 0);
         break;
     case SQL_TYPE_TIMESTAMP:
     case SQL_DATETIME:
-        column = {column.name, adDBTimeStamp, 16, 23, digits, column.baseTable, column.baseColumn};
+        as(adDBTimeStamp, 16, 23, digits);
         break;
     case SQL_TYPE_DATE:
-        column = {column.name, adDBDate, 6, 10, 0, column.baseTable, column.baseColumn};
+        as(adDBDate, 6, 10, 0);
         break;
     case SQL_TYPE_TIME:
-        column = {column.name, adDBTime, 6, 8, 0, column.baseTable, column.baseColumn};
+        as(adDBTime, 6, 8, 0);
         break;
     case SQL_GUID:
-        column = {column.name, adGUID, 16, 0, 0, column.baseTable, column.baseColumn};
+        as(adGUID, 16, 0, 0);
         break;
     case SQL_BINARY:
-        column = {column.name, adBinary, length, 0, 0, column.baseTable, column.baseColumn};
+        as(adBinary, length, 0, 0);
         break;
     case SQL_VARBINARY:
-        column = {column.name, adVarBinary, length, 0, 0, column.baseTable, column.baseColumn};
+        as(adVarBinary, length, 0, 0);
         break;
     case SQL_LONGVARBINARY:
-        column = {column.name, adLongVarBinary, length, 0, 0, column.baseTable, column.baseColumn};
+        as(adLongVarBinary, length, 0, 0);
         break;
     default:
-        column = {column.name, adVarWChar, length, 0, 0, column.baseTable, column.baseColumn};
+        as(adVarWChar, length, 0, 0);
         break;
     }
     return column;
