@@ -309,74 +309,7 @@ private:
         const int digits = row[8].isNull() ? 0 : row[8].toLong();
         Column column;
         column.name = text(row[3]);
-        auto set = [&](int type, long definedSize, int precision = 0, int scale = 0) {
-            column.type = type;
-            column.definedSize = definedSize;
-            column.precision = precision;
-            column.scale = scale;
-        };
-        switch (sqlType) {
-        case SQL_CHAR:
-            set(adChar, size);
-            break;
-        case SQL_VARCHAR:
-            set(adVarChar, size);
-            break;
-        case SQL_LONGVARCHAR:
-            set(adLongVarChar, size);
-            break;
-        case SQL_WCHAR:
-            set(adWChar, size);
-            break;
-        case SQL_WVARCHAR:
-            set(adVarWChar, size);
-            break;
-        case SQL_WLONGVARCHAR:
-            set(adLongVarWChar, size);
-            break;
-        case SQL_INTEGER:
-            set(adInteger, 4, 10);
-            break;
-        case SQL_SMALLINT:
-            set(adSmallInt, 2, 5);
-            break;
-        case SQL_TINYINT:
-            set(adUnsignedTinyInt, 1, 3);
-            break;
-        case SQL_BIGINT:
-            set(adBigInt, 8, 19);
-            break;
-        case SQL_BIT:
-            set(adBoolean, 2);
-            break;
-        case SQL_DECIMAL:
-        case SQL_NUMERIC:
-            if (typeName.contains(QLatin1String("money")))
-                set(adCurrency, 8, 19, 4);
-            else
-                set(adNumeric, 19, static_cast<int>(size), digits);
-            break;
-        case SQL_REAL:
-            set(adSingle, 4, 7);
-            break;
-        case SQL_FLOAT:
-        case SQL_DOUBLE:
-            set(typeName.contains(QLatin1String("money")) ? adCurrency : adDouble, 8, 15);
-            break;
-        case SQL_TYPE_TIMESTAMP:
-        case SQL_DATETIME:
-            set(adDBTimeStamp, 16, 23);
-            break;
-        case SQL_TYPE_DATE:
-            set(adDBDate, 6, 10);
-            break;
-        case SQL_TYPE_TIME:
-            set(adDBTime, 6, 8);
-            break;
-        default:
-            set(adVarWChar, size);
-            break;
-        }
+        setAdoType(column, sqlType, typeName, size, digits);
         return column;
     }
 

@@ -215,22 +215,7 @@ private:
 
 } // namespace
 
-Column describe(SQLHSTMT statement, SQLUSMALLINT index) {
-    SQLWCHAR name[512] = {};
-    SQLSMALLINT nameLength = 0;
-    SQLSMALLINT sqlType = 0;
-    SQLULEN size = 0;
-    SQLSMALLINT digits = 0;
-    SQLSMALLINT nullable = 0;
-    if (!ok(SQLDescribeColW(statement, index, name, static_cast<SQLSMALLINT>(std::size(name)), &nameLength,
-                            &sqlType, &size, &digits, &nullable)))
-        fail(SQL_HANDLE_STMT, statement, "SQLDescribeCol");
-    Column column;
-    column.name = fromWide(name, std::min<qsizetype>(nameLength, 511));
-    const QString typeName = columnText(statement, index, SQL_DESC_TYPE_NAME).toLower();
-    column.baseTable = columnText(statement, index, SQL_DESC_BASE_TABLE_NAME);
-    column.baseColumn = columnText(statement, index, SQL_DESC_BASE_COLUMN_NAME);
-    const long length = static_cast<long>(std::min<SQLULEN>(size, 2147483647));
+void setAdoType(Column& column, int sqlType, const QString& typeName, long length, int digits) {
     const auto as = [&column](int type, long definedSize, int precision, int scale) {
         column.type = type;
         column.definedSize = definedSize;
@@ -276,7 +261,7 @@ Column describe(SQLHSTMT statement, SQLUSMALLINT index) {
         if (typeName.contains(QLatin1String("money")))
             as(adCurrency, 8, 19, 4);
         else
-            as(adNumeric, 19, static_cast<int>(size), digits);
+            as(adNumeric, 19, static_cast<int>(length), digits);
         break;
     case SQL_REAL:
         as(adSingle, 4, 7, 0);
@@ -314,6 +299,25 @@ Column describe(SQLHSTMT statement, SQLUSMALLINT index) {
         as(adVarWChar, length, 0, 0);
         break;
     }
+}
+
+Column describe(SQLHSTMT statement, SQLUSMALLINT index) {
+    SQLWCHAR name[512] = {};
+    SQLSMALLINT nameLength = 0;
+    SQLSMALLINT sqlType = 0;
+    SQLULEN size = 0;
+    SQLSMALLINT digits = 0;
+    SQLSMALLINT nullable = 0;
+    if (!ok(SQLDescribeColW(statement, index, name, static_cast<SQLSMALLINT>(std::size(name)), &nameLength,
+                            &sqlType, &size, &digits, &nullable)))
+        fail(SQL_HANDLE_STMT, statement, "SQLDescribeCol");
+    Column column;
+    column.name = fromWide(name, std::min<qsizetype>(nameLength, 511));
+    const QString typeName = columnText(statement, index, SQL_DESC_TYPE_NAME).toLower();
+    column.baseTable = columnText(statement, index, SQL_DESC_BASE_TABLE_NAME);
+    column.baseColumn = columnText(statement, index, SQL_DESC_BASE_COLUMN_NAME);
+    const long length = static_cast<long>(std::min<SQLULEN>(size, 2147483647));
+    setAdoType(column, sqlType, typeName, length, digits);
     return column;
 }
 

@@ -14,6 +14,10 @@
 
 namespace ado::odbc {
 
+// Sets the column's ADO type, defined size, precision and scale from its ODBC type, the data
+// source's type name (money is recognised by it), its length and its decimal digits.
+void setAdoType(detail::Column& column, int sqlType, const QString& typeName, long length, int digits);
+
 // A result column's ADO type and size from SQLDescribeCol (money recognised by its type name).
 detail::Column describe(SQLHSTMT statement, SQLUSMALLINT index);
 std::vector<detail::Column> describeAll(SQLHSTMT statement);
