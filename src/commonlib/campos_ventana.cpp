@@ -70,6 +70,20 @@ void CamposVentana::FiltrarTecla(platform::TextBox&, int& caracter) const {
         caracter = 0;
 }
 
+QString CamposVentana::FiltrarTexto(platform::TextBox& campo, const QString& texto) const {
+    QString filtrado;
+    filtrado.reserve(texto.size());
+    for (const QChar c : texto) {
+        if (c.category() == QChar::Other_Control)
+            continue;
+        int caracter = c.unicode();
+        FiltrarTecla(campo, caracter);
+        if (caracter != 0)
+            filtrado += QChar(static_cast<char16_t>(caracter));
+    }
+    return filtrado;
+}
+
 int CamposVentana::IndiceCampo(const QString& columna, const Campos& campos) const {
     for (int i = 0; i < campos.size(); ++i) {
         if (campos.at(i) && platform::equalsNoCase(campos.at(i)->dataField(), columna))

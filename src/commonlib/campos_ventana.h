@@ -36,6 +36,10 @@ public:
     // Filters a typed character: Enter becomes 0 (the key-down handler already moved on) so the
     // field does not beep; every other character passes unchanged.
     void FiltrarTecla(platform::TextBox& campo, int& caracter) const;
+    // A text pasted or dropped into a field, filtered as typed keys are: each character goes
+    // through FiltrarTecla, and control characters (tab, line feed, escape, bell...), which no
+    // typed key puts into a field, are left out.
+    QString FiltrarTexto(platform::TextBox& campo, const QString& texto) const;
     // The position in the list of the field bound to the column (letter case ignored), or -1.
     int IndiceCampo(const QString& columna, const Campos& campos) const;
 };

@@ -3,6 +3,9 @@
 #include "platform/process.h"
 #include "platform/text_rules.h"
 
+#include <cstdint>
+#include <limits>
+
 namespace commonlib {
 
 using platform::Currency;
@@ -57,13 +60,67 @@ QString leadingNumberText(const QString& texto) {
     return sign + digits;
 }
 
-} // namespace
+// The plain number text of leadingNumberText ("-1234.56789") as ten-thousandths, worked out in
+// decimal so that every amount of the currency range keeps its last digit: the fifth decimal and
+// those after it round the fourth, halves to even. Beyond the range: the overflow error (6).
+Currency exactCurrency(const QString& number) {
+    // The magnitude of the most negative amount; the positive ones end one below it.
+    constexpr std::uint64_t limit = std::uint64_t{1} << 63;
+    const auto overflow = [] {
+        return platform::RuntimeError(platform::errors::Overflow, QStringLiteral("Overflow"));
+    };
+    // scaled * 10 + digit, never past the limit.
+    const auto push = [&](std::uint64_t& scaled, unsigned digit) {
+        if (scaled > (limit - digit) / 10)
+            throw overflow();
+        scaled = scaled * 10 + digit;
+    };
+    qsizetype i = 0;
+    const bool negative = number.startsWith(u'-');
+    if (negative || number.startsWith(u'+'))
+        ++i;
+    std::uint64_t scaled = 0;
+    int decimals = 0;
+    bool inFraction = false;
+    int roundingDigit = -1;  // the fifth decimal, once read
+    bool beyondHalf = false; // a digit after it is not zero
+    for (; i < number.size(); ++i) {
+        const QChar c = number.at(i);
+        if (c == u'.') {
+            inFraction = true;
+            continue;
+        }
+        const auto digit = static_cast<unsigned>(c.unicode() - u'0');
+        if (inFraction && decimals == 4) {
+            if (roundingDigit < 0)
+                roundingDigit = static_cast<int>(digit);
+            else if (digit != 0)
+                beyondHalf = true;
+            continue;
+        }
+        push(scaled, digit);
+        if (inFraction)
+            ++decimals;
+    }
+    for (; decimals < 4; ++decimals)
+        push(scaled, 0);
+    if (roundingDigit > 5 || (roundingDigit == 5 && (beyondHalf || scaled % 2 != 0))) {
+        if (scaled == limit)
+            throw overflow();
+        ++scaled;
+    }
+    if (negative)
+        return Currency{static_cast<std::int64_t>(0 - scaled)};
+    if (scaled == limit)
+        throw overflow();
+    return Currency{static_cast<std::int64_t>(scaled)};
+}
 
 Currency Utilidades::TextoANumero(const QString& texto) const {
     const QString number = leadingNumberText(texto);
     if (number.isEmpty())
         return Currency{};
-    return Currency::fromDouble(number.toDouble());
+    return exactCurrency(number);
 }
 
 std::int32_t Utilidades::TextoAEntero(const QString& texto) const {

@@ -22,7 +22,10 @@ public:
     // The number a text holds, with four decimals (halves to even). Blanks around it are ignored;
     // the decimal separator may be "," or "." (when both appear, the last one is the decimal
     // separator and the other groups thousands). A blank text, or one that starts with no number,
-    // gives 0; reading stops at the first character that is not part of the number.
+    // gives 0; reading stops at the first character that is not part of the number. The text is
+    // read in decimal, never through a binary fraction, so the whole currency range
+    // (-922337203685477.5808 to 922337203685477.5807) comes back digit for digit; beyond it the
+    // overflow error (6) is raised.
     platform::Currency TextoANumero(const QString& texto) const;
 
     // The integer a text of decimal digits holds (sign and blanks allowed, reading stops at the

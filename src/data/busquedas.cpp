@@ -6,6 +6,10 @@
 #include "platform/operator_dialogs.h"
 #include "platform/text_rules.h"
 
+#include <QSet>
+
+#include <algorithm>
+
 namespace data {
 
 using platform::RuntimeError;
@@ -79,7 +83,16 @@ int DB_Dll::TratarFalloBusqueda(const RuntimeError& error, int& contador, bool f
 bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
                            ado::Recordset* Lrcs, const Value& Tipodato, const QString& Condicion,
                            bool SoloLectura) {
+    return ExisteEnTablaRespondida(Tabla, ValorBuscado, Campo, Lrcs, Tipodato, Condicion, SoloLectura)
+        .value_or(false);
+}
+
+std::optional<bool> DB_Dll::ExisteEnTablaRespondida(const QString& Tabla, const QString& ValorBuscado,
+                                                    const QString& Campo, ado::Recordset* Lrcs,
+                                                    const Value& Tipodato, const QString& Condicion,
+                                                    bool SoloLectura) {
     bool resultado = false;
+    bool respondida = false;
     QString sentencia;
     ado::Recordset privado;
     int contador = 0;
@@ -115,11 +128,14 @@ bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, co
                 resultado = tieneFila(privado);
                 privado.Close();
             }
+            respondida = true;
         },
     };
     platform::runTrapped(
         pasos, [&](const RuntimeError& error) { return TratarFalloBusqueda(error, contador, true); });
     privado.closeQuietly();
+    if (!respondida)
+        return std::nullopt;
     return resultado;
 }
 
@@ -244,6 +260,68 @@ Value DB_Dll::BuscaUltimoCodigo(const QString& QueTabla, const QString& QueCampo
     if (!mayor)
         return {};
     return Value::fromDouble(platform::leadingNumber(utilidades().ValorNoNulo(*mayor).toText()));
+}
+
+namespace {
+
+bool soloDigitos(const QString& texto) {
+    return !texto.isEmpty() &&
+           std::all_of(texto.cbegin(), texto.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+} // namespace
+
+std::optional<long long> DB_Dll::BuscaCodigoLibre(const QString& QueTabla, const QString& QueCampo,
+                                                  int Ancho) {
+    // Codes of up to 18 digits: the largest still fits a 64-bit integer after adding one.
+    const int digitos = std::clamp(Ancho, 1, 18);
+    long long tope = 1;
+    for (int i = 0; i < digitos; ++i)
+        tope *= 10;
+    --tope;
+
+    // The usual case: the largest code is a number and the next one fits and is free.
+    const auto mayor = leerUnico(
+        gCnn, QStringLiteral("SELECT MAX(") + QueCampo + QStringLiteral(") AS MAYOR FROM ") + QueTabla,
+        QStringLiteral("MAYOR"));
+    const QString textoMayor = mayor ? trimBlanks(utilidades().ValorNoNulo(*mayor).toText()) : QString();
+    if (textoMayor.isEmpty())
+        return 1;
+    if (soloDigitos(textoMayor) && textoMayor.size() <= 18) {
+        const long long siguiente = textoMayor.toLongLong() + 1;
+        const auto usado =
+            leerUnico(gCnn, QStringLiteral("SELECT COUNT(*) AS USADO FROM ") + QueTabla +
+                                QStringLiteral(" WHERE LTRIM(RTRIM(") + QueCampo + QStringLiteral(")) = '") +
+                                QString::number(siguiente) + u''', QStringLiteral("USADO"));
+        if (siguiente <= tope && usado && usado->toLong() == 0)
+            return siguiente;
+    }
+
+    // Letters in the largest code, codes stored otherwise by other programs, or no room above the
+    // largest number: every code is read once, and the one after the largest number is proposed
+    // when it fits, else the smallest free number that fits.
+    QSet<QString> usados;
+    long long mayorNumero = 0;
+    ado::Recordset registros;
+    registros.Open(QStringLiteral("SELECT ") + QueCampo + QStringLiteral(" AS CODIGO FROM ") + QueTabla, gCnn,
+                   ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdUnspecified);
+    while (!registros.EOF_()) {
+        const QString codigo =
+            trimBlanks(utilidades().ValorNoNulo(registros.Fields(QStringLiteral("CODIGO")).Value()).toText());
+        usados.insert(codigo.toUpper());
+        if (soloDigitos(codigo) && codigo.size() <= 18)
+            mayorNumero = std::max(mayorNumero, codigo.toLongLong());
+        registros.MoveNext();
+    }
+    registros.Close();
+    if (mayorNumero < tope && !usados.contains(QString::number(mayorNumero + 1)))
+        return mayorNumero + 1;
+    // Among the first (number of codes + 1) numbers one is free, unless the width holds fewer.
+    for (long long candidato = 1; candidato <= tope; ++candidato) {
+        if (!usados.contains(QString::number(candidato)))
+            return candidato;
+    }
+    return std::nullopt;
 }
 
 Value DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo, const std::optional<Value>& Tipo,

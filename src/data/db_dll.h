@@ -84,8 +84,12 @@ public:
     QString ArmarCadenaConexion() const;
 
     // Statement execution and recordsets.
-    void EjecutaConsultaSQL(QString& SentenciaSQL, long* RecordsAffected = nullptr,
-                            ado::Recordset* Lrcs = nullptr);
+    // Runs a statement; its failure is not raised: the provider's records stay in gCnn.Errors,
+    // and the failure itself is given back for callers that must tell it apart (a closed
+    // connection, for one, leaves no provider record).
+    std::optional<platform::RuntimeError> EjecutaConsultaSQL(QString& SentenciaSQL,
+                                                             long* RecordsAffected = nullptr,
+                                                             ado::Recordset* Lrcs = nullptr);
     void EjecutaConsultaRSQL(QString& SentenciaSQL, long* RecordsAffected = nullptr,
                              ado::Recordset* Lrcs = nullptr);
     void AbrirRecordset(QString& SentenciaSQL, ado::Recordset& Lrcs,
@@ -116,6 +120,12 @@ public:
     bool ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
                        ado::Recordset* Lrcs = nullptr, const platform::Value& Tipodato = {},
                        const QString& Condicion = {}, bool SoloLectura = true);
+    // The same lookup, telling a row that is not there from a question the database never
+    // answered: std::nullopt when the lookup failed and the operator stopped or skipped it.
+    std::optional<bool> ExisteEnTablaRespondida(const QString& Tabla, const QString& ValorBuscado,
+                                                const QString& Campo, ado::Recordset* Lrcs = nullptr,
+                                                const platform::Value& Tipodato = {},
+                                                const QString& Condicion = {}, bool SoloLectura = true);
     bool ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
                          ado::Recordset* Lrcs = nullptr, const platform::Value& Tipodato = {},
                          const QString& Condicion = {}, bool SoloLectura = true);
@@ -125,6 +135,12 @@ public:
                                bool UsaTrim = true, bool IgnoraError = false);
     platform::Value BuscaUltimoCodigo(const QString& QueTabla, const QString& QueCampo,
                                       const platform::Value& Tipo = {}, const QString& Condicion = {});
+    // The numeric code to propose for a new row of QueTabla: the largest code plus one when that
+    // is a number of at most Ancho digits that no row holds; otherwise the number after the
+    // largest numeric code, or the smallest free number, that fits. Codes compare as the lookups
+    // compare them (blanks ignored). std::nullopt when every number of Ancho digits is taken.
+    // Errors reach the caller.
+    std::optional<long long> BuscaCodigoLibre(const QString& QueTabla, const QString& QueCampo, int Ancho);
     platform::Value BuscaMaximo(const QString& QueTabla, const QString& QueCampo,
                                 const std::optional<platform::Value>& Tipo = std::nullopt,
                                 QString* Condicion = nullptr);

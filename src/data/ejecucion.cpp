@@ -108,20 +108,21 @@ void DB_Dll::Ejecutar(QString& sentencia, long* RecordsAffected, ado::Recordset*
     limpiarAdvertencia(avisos, sentencia);
 }
 
-void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long* RecordsAffected, ado::Recordset* Lrcs) {
+std::optional<RuntimeError> DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long* RecordsAffected,
+                                                       ado::Recordset* Lrcs) {
     SentenciaSQL = normalizarSentencia(*this, SentenciaSQL);
     int contador = 0;
     for (;;) {
-        const auto fallo =
+        auto fallo =
             platform::tryStep([&] { Ejecutar(SentenciaSQL, RecordsAffected, Lrcs, gDB().gCnn.Errors()); });
         if (!fallo)
-            return;
+            return std::nullopt;
         ado::Errors& errores = gDB().gCnn.Errors();
         if (errores.Count() == 0 || mencionaTransacciones(SentenciaSQL))
-            return;
+            return fallo;
         if (nativoEs(errores, NativoConexionPerdida) && RecuperarConexion(contador, false))
             continue;
-        return;
+        return fallo;
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include "platform/text_rules.h"
 
+#include <cstdint>
+
 namespace data {
 
 using platform::Value;
@@ -23,6 +25,37 @@ bool typeIn(const Value& tipo, std::initializer_list<int> codes) {
             return true;
     }
     return false;
+}
+
+// An amount with up to four decimals as SQL text: every digit kept, a decimal point, no group
+// separators, no trailing zeros after the point.
+QString textoMoneda(platform::Currency cantidad) {
+    const bool negativo = cantidad.tenThousandths < 0;
+    const std::uint64_t magnitud = negativo ? 0 - static_cast<std::uint64_t>(cantidad.tenThousandths)
+                                            : static_cast<std::uint64_t>(cantidad.tenThousandths);
+    QString texto = (negativo ? QStringLiteral("-") : QString()) + QString::number(magnitud / 10000);
+    const auto fraccion = static_cast<unsigned>(magnitud % 10000);
+    if (fraccion != 0) {
+        QString decimales = QStringLiteral("%1").arg(fraccion, 4, 10, QChar(u'0'));
+        while (decimales.endsWith(u'0'))
+            decimales.chop(1);
+        texto += u'.' + decimales;
+    }
+    return texto;
+}
+
+// The amount a value holds, with four decimals: a currency or an integer as it is, anything else
+// read from its text.
+platform::Currency cantidadDe(const commonlib::Utilidades& utilidades, const Value& valor) {
+    switch (valor.kind()) {
+    case Value::Kind::Currency:
+        return valor.toCurrency();
+    case Value::Kind::Integer:
+    case Value::Kind::Long:
+        return platform::Currency{static_cast<std::int64_t>(valor.toLong()) * 10000};
+    default:
+        return utilidades.TextoANumero(valor.toText());
+    }
 }
 
 } // namespace
@@ -52,10 +85,11 @@ Value DB_Dll::SQLValue(const Value& Valor, const QString& Tipo) const {
     const bool numero = platform::equalsNoCase(Tipo, QStringLiteral("@"));
     QString literal;
     if (numero) {
+        // Written from the amount's own digits: the regional text of a number keeps only fifteen
+        // significant digits and would drop the last decimals of a large amount. The decimal
+        // separator is a point whatever the regional settings.
         const Value valor = Valor.isNull() ? Value::fromLong(0) : Valor;
-        const platform::Currency cantidad = utilidades().TextoANumero(valor.toText());
-        literal = utilidades().Reemplazar(Value::fromCurrency(cantidad).toText(), QStringLiteral(","),
-                                          QStringLiteral("."));
+        literal = textoMoneda(cantidadDe(utilidades(), valor));
     } else {
         if (Tipo == QStringLiteral("'")) {
             prefijo = QStringLiteral("'");

@@ -57,6 +57,19 @@ void colorDeFondo(QWidget* campo, const QColor& color) {
     campo->setPalette(colores);
 }
 
+// Pasted and dropped text goes through the filter that typed keys go through; the cursor stays
+// after the same characters.
+void FiltrarPegado(TextBox& campo) {
+    const QString texto = campo.text();
+    const QString filtrado = campos().FiltrarTexto(campo, texto);
+    if (filtrado == texto)
+        return;
+    const int cursor =
+        static_cast<int>(campos().FiltrarTexto(campo, texto.left(campo.cursorPosition())).size());
+    campo.setText(filtrado);
+    campo.setCursorPosition(cursor);
+}
+
 } // namespace
 
 void FRMBrelkato::setConsultaTabla(ConsultaTabla consulta) {
@@ -103,6 +116,7 @@ FRMBrelkato::FRMBrelkato(QWidget* parent) : QWidget(parent) {
         campo->setIndex(i);
         campo->setContextMenuPolicy(Qt::NoContextMenu);
         campo->installEventFilter(this);
+        connect(campo, &QLineEdit::textEdited, this, [campo] { FiltrarPegado(*campo); });
         txtFields << campo;
     }
     setTabOrder(txtFields[0], txtFields[1]);
@@ -137,14 +151,32 @@ void FRMBrelkato::Inicializa() {
     campos().LimpiarCampos(*this);
     campos().PrepararCampos(txtFields, TablaActiva, gDB().gConnString);
     InicializaDetalle();
+    RecordarMostrado(QString(), std::nullopt);
     const int i = campos().IndiceCampo(QStringLiteral("codigo"), txtFields);
-    const double mayor = gDB()
-                             .BuscaUltimoCodigo(QStringLiteral("brelkato"), QStringLiteral("codigo"),
-                                                platform::Value::fromInteger(8), QString())
-                             .toDouble();
     if (i >= 0)
-        txtFields[i]->setText(QString::number(static_cast<long long>(mayor) + 1));
+        ProponerCodigo(*txtFields[i]);
     DetalleOn(false);
+}
+
+void FRMBrelkato::ProponerCodigo(TextBox& campo) {
+    // The proposal fits both the column and the field, so it is never cut, and no row holds it.
+    int ancho = campo.maxLength();
+    platform::runIgnoringErrors({[&] {
+        if (Registros.State() != ado::adStateOpen)
+            return;
+        const long definido = Registros.Fields(campo.dataField()).DefinedSize();
+        if (definido > 0)
+            ancho = std::min(ancho, static_cast<int>(definido));
+    }});
+    const auto libre = gDB().BuscaCodigoLibre(QStringLiteral("brelkato"), campo.dataField(), ancho);
+    campo.setText(libre ? QString::number(*libre) : QString());
+    if (!libre)
+        platform::MsgBox(QStringLiteral("No quedan codigos numericos libres de hasta ") +
+                             QString::number(ancho) + QStringLiteral(" digitos en la tabla ") + TablaActiva +
+                             QStringLiteral(": no se propone ningun codigo.") + QStringLiteral("\r\n\r\n") +
+                             QStringLiteral("Informe el codigo del nuevo registro."),
+                         platform::Buttons::OK, platform::Icon::Information,
+                         QStringLiteral("Aviso al operador..."));
 }
 
 void FRMBrelkato::AbrirRecordset(const QString& tabla) {
@@ -174,16 +206,49 @@ void FRMBrelkato::CampoValida(int index, TextBox*) {
                 HayError = true;
                 return;
             }
-            const bool encontrado = gDB().ExisteEnTabla(TablaActiva, valor, columna, &Registros,
-                                                        platform::Value::fromInteger(8), QString(), true);
-            if (encontrado) {
+            const std::optional<bool> encontrado = gDB().ExisteEnTablaRespondida(
+                TablaActiva, valor, columna, &Registros, platform::Value::fromInteger(8), QString(), true);
+            if (!encontrado) {
+                // The database did not answer (the operator stopped or skipped the failed lookup):
+                // that is no "not found", and the window stays as it was.
+                mensaje = QStringLiteral(" No se pudo verificar el Codigo ") + valor +
+                          QStringLiteral(" en la base de datos: no se cambio nada.");
+                HayError = true;
+                return;
+            }
+            if (*encontrado && Grabando && !EsLoMostrado(valor)) {
+                // A row the operator has not seen holds this code now: it is shown, never
+                // overwritten, and what was typed is named in the message so nothing is lost
+                // silently.
+                const QString tipeado = DatosTipeados();
+                mensaje =
+                    (platform::equalsNoCase(valor, codigoMostrado_)
+                         ? QStringLiteral(" Otra estacion de trabajo grabo el Codigo ") + valor +
+                               QStringLiteral(" mientras usted cargaba este registro nuevo.")
+                         : QStringLiteral(" El Codigo ") + valor +
+                               QStringLiteral(" ya existe en la tabla.")) +
+                    QStringLiteral("\r\n\r\nSe muestra el registro grabado; sus datos no se grabaron:") +
+                    tipeado;
+                HayError = true;
                 ModoNuevo = false;
                 ModoModifica = true;
-                if (!Grabando)
+                CargarRegistro();
+                RecordarMostrado(valor, FilaActual());
+                DetalleOn(true);
+                return;
+            }
+            if (*encontrado) {
+                ModoNuevo = false;
+                ModoModifica = true;
+                if (!Grabando) {
                     CargarRegistro();
+                    RecordarMostrado(valor, FilaActual());
+                }
             } else {
-                if (!Grabando)
+                if (!Grabando) {
                     InicializaDetalle();
+                    RecordarMostrado(valor, std::nullopt);
+                }
                 ModoNuevo = true;
                 ModoModifica = false;
             }
@@ -198,6 +263,50 @@ void FRMBrelkato::CampoValida(int index, TextBox*) {
     platform::MsgBox(mensaje, platform::Buttons::OK, platform::Icon::Information,
                      QStringLiteral("Aviso al operador..."));
     campo->setFocus(Qt::OtherFocusReason);
+}
+
+void FRMBrelkato::RecordarMostrado(const QString& codigo, std::optional<Fila> fila) {
+    codigoMostrado_ = codigo;
+    filaMostrada_ = std::move(fila);
+}
+
+bool FRMBrelkato::EsLoMostrado(const QString& codigo) const {
+    return filaMostrada_.has_value() && platform::equalsNoCase(codigo, codigoMostrado_);
+}
+
+FRMBrelkato::Fila FRMBrelkato::FilaActual() const {
+    Fila fila;
+    const ado::Fields columnas = Registros.Fields();
+    for (long i = 0; i < columnas.Count(); ++i) {
+        const ado::Field columna = columnas.Item(i);
+        fila.emplace_back(columna.Name(), columna.Value());
+    }
+    return fila;
+}
+
+QString FRMBrelkato::DatosTipeados() const {
+    QString texto;
+    for (const TextBox* campo : txtFields) {
+        if (campo->index() == 0)
+            continue;
+        texto += QStringLiteral("\r\n") + campo->dataField() + QStringLiteral(": ") + campo->text();
+    }
+    return texto;
+}
+
+bool FRMBrelkato::ConfirmarSobrescribir(const Fila& actual) {
+    QString ahora;
+    for (const auto& [columna, valor] : actual) {
+        if (!platform::equalsNoCase(columna, txtFields[0]->dataField()))
+            ahora += QStringLiteral("\r\n") + columna + QStringLiteral(": ") +
+                     commonlib::utilidades().ValorNoNulo(valor).toText();
+    }
+    return platform::MsgBox(QStringLiteral("Otra estacion de trabajo modifico el registro del Codigo ") +
+                                trimBlanks(txtFields[0]->text()) +
+                                QStringLiteral(" desde que se mostro. Ahora contiene:") + ahora +
+                                QStringLiteral("\r\n\r\nReemplaza esos datos con los de esta pantalla?"),
+                            platform::Buttons::YesNo, platform::Icon::Exclamation,
+                            QStringLiteral("Atención!"), 2) == platform::answer::Yes;
 }
 
 void FRMBrelkato::DetalleOn(bool Off) {
@@ -394,6 +503,7 @@ bool FRMBrelkato::posicionarEnCodigo(const QString& codigo) {
 
 void FRMBrelkato::ActualizarTabla() {
     bool Agregando = false;
+    bool escrito = false;
     QString Campo;
     std::vector<platform::FinalStep> pasos{
         [&] {
@@ -414,10 +524,24 @@ void FRMBrelkato::ActualizarTabla() {
                                                  QStringLiteral(" ya no existe en la tabla"),
                                              TablaActiva);
             }
-            if (ModoModifica)
+            if (ModoModifica) {
+                // The row as it is now against the row the operator was shown: a change made
+                // elsewhere meanwhile is overwritten only when the operator says so. The row just
+                // read is what the recordset's own check then compares at the update.
+                const Fila actual = FilaActual();
+                if (filaMostrada_ && actual != *filaMostrada_) {
+                    if (!ConfirmarSobrescribir(actual)) {
+                        HayError = true;
+                        Registros.closeQuietly();
+                        return false;
+                    }
+                    filaMostrada_ = actual;
+                }
                 return true;
+            }
             Registros.Delete();
             Registros.closeQuietly();
+            escrito = true;
             Inicializa();
             return false;
         },
@@ -434,6 +558,7 @@ void FRMBrelkato::ActualizarTabla() {
             Agregando = true;
             Registros.Update();
             Agregando = false;
+            escrito = true;
             Registros.Close();
         }
         return true;
@@ -441,10 +566,17 @@ void FRMBrelkato::ActualizarTabla() {
     platform::runTrapped(pasos, [&](const platform::RuntimeError& error) -> int {
         commonlib::utilidades().IndicadorEspera(false);
         HayError = true;
-        if (Agregando)
+        const int respuesta = services::ErrorActualizarDatos(error, Campo);
+        // The pending row is kept for Reintentar, which sends it again with the operator's values;
+        // any other answer drops it (the fields keep what was typed).
+        if (Agregando && respuesta != platform::AnswerRetry)
             platform::runIgnoringErrors({[&] { Registros.CancelUpdate(); }});
-        return services::ErrorActualizarDatos(error, Campo);
+        return respuesta;
     });
+    // A write that went through after Reintentar is a save like any other: the command goes on to
+    // the next record.
+    if (escrito)
+        HayError = false;
 }
 
 void FRMBrelkato::closeEvent(QCloseEvent* event) {
@@ -481,9 +613,10 @@ void AsignarCampo(ado::Recordset& Registros, QString& Campo, const QString& Valo
     const data::DB_Dll& db = gDB();
     if (db.ADOText(tipo)) {
         const long ancho = campo.DefinedSize();
-        const QString texto = ancho > 29
-                                  ? trimBlanks(Valor)
-                                  : commonlib::utilidades().AjustarDerecha(Valor, static_cast<int>(ancho));
+        // Blanks typed around a short code do not become part of the key: "88 " is stored "  88".
+        const QString texto =
+            ancho > 29 ? trimBlanks(Valor)
+                       : commonlib::utilidades().AjustarDerecha(trimBlanks(Valor), static_cast<int>(ancho));
         campo.setValue(trimBlanks(texto).isEmpty() ? platform::Value::null() : platform::Value(texto));
     } else if (db.ADONumeric(tipo)) {
         campo.setValue(db.SQLValue(platform::Value(Valor), QStringLiteral("@")));

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QFrame;
 class QLabel;
@@ -76,6 +78,19 @@ private:
     void Descargar();
     void LiberarObjetos();
     bool posicionarEnCodigo(const QString& codigo);
+    void ProponerCodigo(platform::TextBox& campo);
+
+    // What the operator was shown for the last confirmed code, so that a save can tell a row that
+    // another workstation wrote or changed meanwhile: the code (trimmed) and, for an existing
+    // row, the values of its columns as they were read; no row for a new code.
+    using Fila = std::vector<std::pair<QString, platform::Value>>;
+    void RecordarMostrado(const QString& codigo, std::optional<Fila> fila);
+    bool EsLoMostrado(const QString& codigo) const;
+    Fila FilaActual() const;
+    QString DatosTipeados() const;
+    bool ConfirmarSobrescribir(const Fila& actual);
+    QString codigoMostrado_;
+    std::optional<Fila> filaMostrada_;
 
     bool descargada_ = false;
 };

@@ -1,6 +1,7 @@
 #include "auditoria.h"
 
 #include "configuracion.h"
+#include "gestion_errores.h"
 #include "script_transaccion.h"
 #include "sentencias.h"
 #include "servicios.h"
@@ -45,6 +46,45 @@ const std::vector<ProgramaRegistrado>& programasRegistrados() {
 
 QString ahoraIngreso() {
     return FormatearFecha(QDateTime::currentDateTime(), FormatoFecha() + u' ' + FormatoHora());
+}
+
+// The identity the database gave the last insert on this connection; std::nullopt where the
+// database has no such read-back or the question fails. Asked without any dialog.
+std::optional<std::int32_t> identidadInsertada(data::DB_Dll& db) {
+    QString sentencia;
+    if (equalsNoCase(db.gCnn.Provider(), QStringLiteral("SQLite")))
+        sentencia = QStringLiteral("SELECT last_insert_rowid() AS Id");
+    else if (!platform::containsNoCase(db.gCnn.ConnectionString(), QStringLiteral("ORACLE")))
+        sentencia = QStringLiteral("SELECT @@IDENTITY AS Id");
+    else
+        return std::nullopt;
+    std::optional<std::int32_t> id;
+    ado::Recordset rs;
+    platform::runIgnoringErrors({[&] {
+        rs.Open(sentencia, db.gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly);
+        if (!rs.BOF() && !rs.EOF_()) {
+            const Value valor = rs.Fields(QStringLiteral("Id")).Value();
+            if (!valor.isNull())
+                id = valor.toLong();
+        }
+    }});
+    rs.closeQuietly();
+    db.gCnn.Errors().Clear();
+    return id;
+}
+
+// The count a "SELECT COUNT(*) AS N ..." gives; -1 when it fails. Asked without any dialog.
+long contarFilas(data::DB_Dll& db, const QString& sentencia) {
+    long n = -1;
+    ado::Recordset rs;
+    platform::runIgnoringErrors({[&] {
+        rs.Open(sentencia, db.gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly);
+        if (!rs.BOF() && !rs.EOF_())
+            n = rs.Fields(QStringLiteral("N")).Value().toLong();
+    }});
+    rs.closeQuietly();
+    db.gCnn.Errors().Clear();
+    return n;
 }
 
 } // namespace
@@ -124,11 +164,11 @@ void RegistrarIngreso(const QString& Formulario) {
     if (esMenu)
         return;
 
-    // The key of this run. Identity read-back (@@IDENTITY, SCOPE_IDENTITY(), last_insert_rowid())
-    // differs on every database, so the row is found by what this run wrote: the first row after
-    // the largest Id seen before the insert that carries this run's workstation, user, program and
-    // start time and is still open. Rows of other workstations, users or programs never
-    // match, and a row of an earlier run never follows the Id read before the insert.
+    // The key of this run: the identity the database gave this run's insert, read back on the same
+    // connection right after it (last_insert_rowid() on SQLite, @@IDENTITY on SQL Server), and
+    // taken only when that row carries what this run wrote. Where the database has no such
+    // read-back (Oracle), the first row after the largest Id seen before the insert that carries
+    // this run's workstation, user, program and start time and is still open.
     platform::runIgnoringErrors({
         [&] {
             QString previo = QStringLiteral("SELECT MAX(Id) AS Id FROM Control_Acceso");
@@ -163,12 +203,21 @@ void RegistrarIngreso(const QString& Formulario) {
         [&] {
             if (fallo)
                 return;
+            const QString datosPropios = QStringLiteral(" AND Maquina = ") + platform::quoted(maquina) +
+                                         QStringLiteral(" AND Usuario = ") + platform::quoted(usuario) +
+                                         QStringLiteral(" AND Formulario = ") + platform::quoted(formulario) +
+                                         QStringLiteral(" AND Ingreso = ") + platform::quoted(ingreso) +
+                                         QStringLiteral(" AND EGRESO IS NULL");
+            if (const auto id = identidadInsertada(db)) {
+                if (*id > 0 &&
+                    contarFilas(db, QStringLiteral("SELECT COUNT(*) AS N FROM Control_Acceso WHERE Id = ") +
+                                        QString::number(*id) + datosPropios) == 1) {
+                    IdSesion() = *id;
+                    return;
+                }
+            }
             QString propio = QStringLiteral("SELECT MIN(Id) AS Id FROM Control_Acceso WHERE Id > ") +
-                             QString::number(idPrevio) + QStringLiteral(" AND Maquina = ") +
-                             platform::quoted(maquina) + QStringLiteral(" AND Usuario = ") +
-                             platform::quoted(usuario) + QStringLiteral(" AND Formulario = ") +
-                             platform::quoted(formulario) + QStringLiteral(" AND Ingreso = ") +
-                             platform::quoted(ingreso) + QStringLiteral(" AND EGRESO IS NULL");
+                             QString::number(idPrevio) + datosPropios;
             db.AbrirRecordset(propio, rs, &db.gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly);
             if (!rs.BOF() && !rs.EOF_())
                 IdSesion() = utilidades.ValorNoNulo(rs.Fields(QStringLiteral("Id")).Value()).toLong();
@@ -179,18 +228,24 @@ void RegistrarIngreso(const QString& Formulario) {
 
 void RegistrarEgreso() {
     data::DB_Dll& db = data::gDB();
-    QString sql = QStringLiteral("UPDATE CONTROL_ACCESO ") + QStringLiteral(" SET EGRESO = '") +
-                  ahoraIngreso() + u'\'' + QStringLiteral(" WHERE EGRESO IS NULL AND ") +
-                  QStringLiteral(" ID = ") + QString::number(IdSesion());
-    const auto fallo = platform::tryStep([&] { db.EjecutaConsultaSQL(sql); });
-    // The execution keeps its failures in the connection's error records.
-    QString descripcion;
-    if (fallo)
-        descripcion = fallo->Description;
-    else if (db.gCnn.Errors().Count() > 0)
-        descripcion = db.gCnn.Errors().Item(0).Description;
-    if (fallo || db.gCnn.Errors().Count() > 0)
-        platform::MsgBox(descripcion, platform::Buttons::OK, platform::Icon::None, QString());
+    // A failure goes to the suite's error dialog: Reintentar runs the update again (another
+    // workstation's lock may have cleared), any other answer gives up and the shutdown goes on.
+    platform::runTrapped(std::vector<platform::Step>{[&] {
+                             QString sql = QStringLiteral("UPDATE CONTROL_ACCESO ") +
+                                           QStringLiteral(" SET EGRESO = '") + ahoraIngreso() + u'\'' +
+                                           QStringLiteral(" WHERE EGRESO IS NULL AND ") +
+                                           QStringLiteral(" ID = ") + QString::number(IdSesion());
+                             db.gCnn.Errors().Clear();
+                             if (auto fallo = db.EjecutaConsultaSQL(sql)) {
+                                 db.gCnn.Errors().Clear();
+                                 throw std::move(*fallo);
+                             }
+                         }},
+                         [](const platform::RuntimeError& error) -> int {
+                             const int respuesta =
+                                 GestionErrores(error, std::nullopt, QStringLiteral("RegistrarEgreso"));
+                             return respuesta == platform::AnswerRetry ? respuesta : platform::AnswerAbort;
+                         });
 }
 
 void RegistrarAccion(const QString& TC, const QString& IdComprobante, QString& IdComplemento, bool Alta,

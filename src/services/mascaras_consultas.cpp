@@ -1,9 +1,16 @@
 #include "mascaras_consultas.h"
 
 #include "platform/files.h"
+#include "platform/runtime_error.h"
 #include "platform/text_rules.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
 
 namespace services {
 
@@ -47,17 +54,49 @@ QByteArray campo(const QString& texto, int largo) {
 } // namespace
 
 void CrearMascarasConsultas(const QString& RutaMascaraConsultas) {
-    platform::RecordFile archivo(platform::resolveCaseBlind(RutaMascaraConsultas), LargoRegistro);
-    for (const MascaraPorDefecto& mascara : mascaras) {
-        QByteArray registro;
-        registro += campo(platform::trimBlanks(QString::fromLatin1(mascara.encabezado)), LargoEncabezado);
-        registro += campo(QString::fromLatin1(mascara.origen), LargoOrigen); // written as it is
-        registro += campo(platform::trimBlanks(QString::fromLatin1(mascara.listaCampos)), LargoListaCampos);
-        registro += campo(platform::trimBlanks(QString()), LargoFiltro);
-        registro += "\r\n";
-        // After the last whole record, so a new file receives records 1 to 11.
-        archivo.write(archivo.recordCount() + 1, registro);
+    const QString ruta = platform::resolveCaseBlind(RutaMascaraConsultas);
+    // The whole records the file already holds stay; the defaults go after them (a short tail
+    // left by an earlier failure is overwritten).
+    QByteArray contenido;
+    if (platform::fileExists(ruta)) {
+        const platform::RecordFile existente(ruta, LargoRegistro);
+        for (qint64 numero = 1; numero <= existente.recordCount(); ++numero)
+            contenido += existente.read(numero).value_or(QByteArray());
     }
+    for (const MascaraPorDefecto& mascara : mascaras) {
+        contenido += campo(platform::trimBlanks(QString::fromLatin1(mascara.encabezado)), LargoEncabezado);
+        contenido += campo(QString::fromLatin1(mascara.origen), LargoOrigen); // written as it is
+        contenido += campo(platform::trimBlanks(QString::fromLatin1(mascara.listaCampos)), LargoListaCampos);
+        contenido += campo(platform::trimBlanks(QString()), LargoFiltro);
+        contenido += "\r\n";
+    }
+    // Written whole under a temporary name and put in place by one rename: a crash or a full
+    // disk leaves either the old file (or none, which the next start writes again) or the new one,
+    // never a partial file.
+    const QFileInfo destino(ruta);
+    QString temporal = destino.completeBaseName() + QStringLiteral(".AUX");
+    if (platform::equalsNoCase(temporal, destino.fileName()))
+        temporal = destino.fileName() + QStringLiteral(".AUX");
+    temporal = platform::resolveCaseBlind(destino.dir().filePath(temporal));
+    const auto fallo = [&](const QString& descripcion) {
+        QFile::remove(temporal);
+        return platform::RuntimeError(platform::errors::PathFileAccessError, descripcion,
+                                      QStringLiteral("CrearMascarasConsultas"));
+    };
+    QFile archivo(temporal);
+    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw fallo(archivo.errorString());
+    if (archivo.write(contenido) != contenido.size() || !archivo.flush()) {
+        const QString descripcion = archivo.errorString();
+        archivo.close();
+        throw fallo(descripcion);
+    }
+    archivo.close();
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(temporal.toStdWString()),
+                            std::filesystem::path(ruta.toStdWString()), error);
+    if (error)
+        throw fallo(QString::fromStdString(error.message()));
 }
 
 } // namespace services

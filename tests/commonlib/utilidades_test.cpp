@@ -78,6 +78,44 @@ TEST(TextoANumero, ReadsNumericTextAndGivesZeroForBlank) {
         EXPECT_DOUBLE_EQ(util.TextoANumero(QString::fromUtf8(c.texto)).toDouble(), c.esperado) << c.texto;
 }
 
+TEST(TextoANumero, IsExactOverTheWholeCurrencyRange) {
+    // Ten-thousandths, written out: a conversion through a binary fraction loses the last digits
+    // of these amounts.
+    struct Case {
+        const char* texto;
+        std::int64_t diezMilesimos;
+    } cases[] = {
+        {"999999999999.9999", 9999999999999999},
+        {"123456789012,3456", 1234567890123456},
+        {"100000000000.0001", 1000000000000001},
+        {"922337203685477.5807", INT64_MAX},
+        {"-922337203685477.5808", INT64_MIN},
+        {"922337203685477,58074", INT64_MAX} /* the fifth decimal rounds down */,
+        {"922.337.203.685.477,5807", INT64_MAX},
+        {"0.00005", 0} /* a half rounds to the even neighbour */,
+        {"0.00015", 2},
+        {"0.000150001", 2},
+        {"0.000050001", 1},
+        {"-0.00025", -2},
+        {"-0.00035", -4},
+        {"000000000000000000000001.5", 15000},
+        {"7.12345678901234567890", 71235},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(util.TextoANumero(QString::fromUtf8(c.texto)).tenThousandths, c.diezMilesimos) << c.texto;
+
+    // One ten-thousandth beyond either end, or a text that rounds beyond it, is an overflow.
+    for (const char* fuera : {"922337203685477.5808", "-922337203685477.5809", "922337203685477.58075",
+                              "99999999999999999999", "1000000000000000"}) {
+        try {
+            util.TextoANumero(QString::fromUtf8(fuera));
+            ADD_FAILURE() << fuera << " was accepted";
+        } catch (const platform::RuntimeError& error) {
+            EXPECT_EQ(error.Number, platform::errors::Overflow) << fuera;
+        }
+    }
+}
+
 TEST(TextoAEntero, ReadsDecimalDigits) {
     EXPECT_EQ(util.TextoAEntero(QStringLiteral("3")), 3);
     EXPECT_EQ(util.TextoAEntero(QStringLiteral(" -12x")), -12);

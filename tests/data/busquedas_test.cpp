@@ -103,6 +103,24 @@ TEST_F(Busquedas, FailedLookupAsksAbortRetryIgnore) {
     EXPECT_TRUE(dialogos.last().title.endsWith(QStringLiteral("AbrirRecordset Aviso al operador!!! - 5 ")));
 }
 
+TEST_F(Busquedas, ALookupTheDatabaseNeverAnsweredIsNoNotFound) {
+    auto& db = gDB();
+    const auto buscar = [&](const QString& tabla, const QString& valor) {
+        return db.ExisteEnTablaRespondida(tabla, valor, QStringLiteral("codigo"), nullptr, texto);
+    };
+    EXPECT_EQ(buscar(QStringLiteral("BRELKATO"), QStringLiteral("10")), std::optional<bool>(true));
+    EXPECT_EQ(buscar(QStringLiteral("BRELKATO"), QStringLiteral("55")), std::optional<bool>(false));
+    for (const int respuesta : {platform::answer::Abort, platform::answer::Ignore}) {
+        dialogos.answerMessage(respuesta);
+        EXPECT_EQ(buscar(QStringLiteral("NO_EXISTE"), QStringLiteral("1")), std::nullopt) << respuesta;
+    }
+    // Reintentar asks the database again.
+    dialogos.answerMessage(platform::answer::Retry);
+    dialogos.answerMessage(platform::answer::Abort);
+    EXPECT_EQ(buscar(QStringLiteral("NO_EXISTE"), QStringLiteral("1")), std::nullopt);
+    EXPECT_EQ(dialogos.shown().size(), 4u);
+}
+
 TEST_F(Busquedas, LargestCode) {
     auto& db = gDB();
     QString sinLetras = QStringLiteral("DELETE FROM BRELKATO WHERE codigo = ' a''b'");

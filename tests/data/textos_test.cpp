@@ -79,6 +79,13 @@ TEST(Literales, SQLValueUnderADecimalComma) {
         {Value(s("Camión")), "'", "'Camión'"},
         {Value(s("dato")), "x", "dato"},
         {Value::fromDouble(1.5), "x", "1,5"},
+        // Large amounts keep their fourth decimal.
+        {Value(s("123456789012,3457")), "@", "123456789012.3457"},
+        {Value::fromCurrency(platform::Currency{INT64_MAX}), "@", "922337203685477.5807"},
+        {Value::fromCurrency(platform::Currency{INT64_MIN}), "@", "-922337203685477.5808"},
+        {Value(s("-99999999999,0001")), "@", "-99999999999.0001"},
+        {Value::fromLong(-7), "@", "-7"},
+        {Value(s("0,05")), "@", "0.05"},
     };
     for (const auto& c : casos) {
         EXPECT_EQ(db.SQLValue(c.valor, s(c.tipo)).toText(), s(c.esperado)) << c.esperado;

@@ -130,15 +130,42 @@ TEST_F(Auditoria, WithoutARunTheExitClosesNothing) {
     EXPECT_TRUE(dialogos.shown().empty());
 }
 
-TEST_F(Auditoria, AFailedExitUpdateIsShownOnce) {
+TEST_F(Auditoria, AFailedExitUpdateGoesToTheErrorDialogAndRetriesWhenAsked) {
     ejecutar(rutaPrincipal, QStringLiteral("DROP TABLE Control_Acceso;"));
     IdSesion() = 4;
-    dialogos.answerMessage(platform::answer::OK);
+    dialogos.answerMessage(platform::answer::Retry);
+    dialogos.answerMessage(platform::answer::Abort);
     RegistrarEgreso();
-    ASSERT_EQ(dialogos.shown().size(), 1u);
-    EXPECT_FALSE(dialogos.last().text.isEmpty());
-    EXPECT_TRUE(dialogos.last().title.isEmpty());
-    EXPECT_EQ(dialogos.last().buttons, platform::Buttons::OK);
+    ASSERT_EQ(dialogos.shown().size(), 2u) << "the update ran again after Reintentar";
+    for (const auto& caja : dialogos.shown()) {
+        EXPECT_TRUE(caja.text.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (")));
+        EXPECT_TRUE(caja.title.endsWith(QStringLiteral(" - RegistrarEgreso Aviso al operador!!! - 2 ")))
+            << caja.title.toStdString();
+        EXPECT_EQ(caja.buttons, platform::Buttons::AbortRetryIgnore);
+    }
+    EXPECT_TRUE(leerArchivo(carpeta.file(QStringLiteral("DVERR.LOG"))).contains("Rutina: - RegistrarEgreso"));
+}
+
+TEST_F(Auditoria, TheRunKeepsTheRowItsInsertCreatedWhateverIsInsertedBetween) {
+    // A second copy of the program, started in the same minute by the same user on this
+    // workstation, writes its row between this run's read of the largest Id and its own insert.
+    ejecutar(rutaPrincipal,
+             QStringLiteral(
+                 "CREATE TRIGGER otra_copia BEFORE INSERT ON Control_Acceso "
+                 "WHEN NEW.Tarea <> 'OTRA COPIA' BEGIN "
+                 "INSERT INTO Control_Acceso (Maquina, Usuario, Formulario, Tarea, Ingreso, NombreUsuario) "
+                 "VALUES (NEW.Maquina, NEW.Usuario, NEW.Formulario, 'OTRA COPIA', NEW.Ingreso, "
+                 "NEW.NombreUsuario); END;"));
+    DatosSesion().UsuarioLogeado = QStringLiteral("Ana");
+    RegistrarIngreso(QString());
+    const auto filasAcceso = accesos();
+    ASSERT_EQ(filasAcceso.size(), 2u);
+    ASSERT_EQ(filasAcceso[0][4], QStringLiteral("OTRA COPIA")) << "the other copy's row comes first";
+    EXPECT_EQ(QString::number(IdSesion()), filasAcceso[1][0]) << "this run's own row";
+
+    RegistrarEgreso();
+    EXPECT_EQ(accesos()[0][6], QStringLiteral("<null>")) << "the other copy's row stays open";
+    EXPECT_NE(accesos()[1][6], QStringLiteral("<null>"));
 }
 
 TEST_F(Auditoria, RegistrarAccionWritesItsElevenColumns) {

@@ -1,5 +1,6 @@
 #include "services/mascaras_consultas.h"
 
+#include "platform/runtime_error.h"
 #include "support/temp_folder.h"
 
 #include <QDir>
@@ -67,4 +68,28 @@ TEST(MascarasConsultas, RecordsGoAfterTheLastWholeRecordOfTheFileFoundInAnyLette
     EXPECT_EQ(escrito.size(), 12 * 1202);
     EXPECT_EQ(escrito.left(1202), propio);
     EXPECT_EQ(escrito.mid(1202, 9), QByteArray("ARTICULOS")) << "the short tail is overwritten";
+}
+
+TEST(MascarasConsultas, AFailedWriteLeavesNoPartialFile) {
+    testing_support::TempFolder carpeta;
+    const QString ruta = carpeta.file(QStringLiteral("CONSULTAS.DVN"));
+    // The temporary name is taken by a folder: the write fails before anything reaches the file.
+    ASSERT_TRUE(QDir(carpeta.path()).mkdir(QStringLiteral("CONSULTAS.AUX")));
+    try {
+        CrearMascarasConsultas(ruta);
+        ADD_FAILURE() << "the failure was not reported";
+    } catch (const platform::RuntimeError& error) {
+        EXPECT_EQ(error.Number, platform::errors::PathFileAccessError);
+    }
+    EXPECT_FALSE(QFile::exists(ruta)) << "no partial file for the next start to take as complete";
+
+    // A stale temporary file of an earlier failed start is replaced, and only the mask file stays.
+    ASSERT_TRUE(QDir(carpeta.path()).rmdir(QStringLiteral("CONSULTAS.AUX")));
+    QFile viejo(carpeta.file(QStringLiteral("CONSULTAS.AUX")));
+    ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+    viejo.write("resto de un arranque anterior");
+    viejo.close();
+    CrearMascarasConsultas(ruta);
+    EXPECT_EQ(leer(ruta).size(), 13222);
+    EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::Files), QStringList{QStringLiteral("CONSULTAS.DVN")});
 }

@@ -162,3 +162,41 @@ TEST_F(ScriptTransaccion, OnlyTheAcceptedKindOfFailureIsSilent) {
     }
     EXPECT_EQ(auxErr().size(), std::size(casos));
 }
+
+TEST_F(ScriptTransaccion, ABatchOnAClosedConnectionIsAFailureWithANumber) {
+    data::gDB().gCnn.Close();
+    dialogos.answerMessage(platform::answer::OK);
+    const Resultado r = correr(
+        {QStringLiteral("INSERT INTO BRELKATO (codigo, descripcion) VALUES ('   2', 'Moto')")}, false, true);
+    EXPECT_TRUE(r.fallo);
+    EXPECT_EQ(r.numero, 3704) << "operation not allowed when the object is closed";
+    EXPECT_TRUE(r.mensaje.startsWith(QStringLiteral("3704 : "))) << r.mensaje.toStdString();
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_EQ(dialogos.last().title, QStringLiteral("Aviso al Operador!"));
+    EXPECT_EQ(dialogos.last().text, r.mensaje);
+    EXPECT_EQ(codigos().size(), 1u) << "nothing ran";
+}
+
+TEST_F(ScriptTransaccion, ACommitRefusedByAnotherWorkstationsReaderIsAFailure) {
+    // Another workstation reads in the middle of a long read transaction: the commit, which needs
+    // the file to itself, is refused after the wait, and the batch is rolled back.
+    data::gDB().gCnn.setCommandTimeout(1);
+    sqlite3* otra = nullptr;
+    ASSERT_EQ(sqlite3_open(rutaPrincipal.toUtf8().constData(), &otra), SQLITE_OK);
+    sqlite3_stmt* lectura = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(otra, "SELECT codigo FROM BRELKATO", -1, &lectura, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(lectura), SQLITE_ROW);
+    dialogos.answerMessage(platform::answer::OK);
+    const Resultado r = correr(
+        {QStringLiteral("INSERT INTO BRELKATO (codigo, descripcion) VALUES ('   2', 'Moto')")}, false, true);
+    sqlite3_finalize(lectura);
+    sqlite3_close(otra);
+    EXPECT_TRUE(r.fallo);
+    EXPECT_EQ(r.numero, 1222);
+    EXPECT_EQ(codigos().size(), 1u) << "rolled back";
+    const Resultado despues =
+        correr({QStringLiteral("INSERT INTO BRELKATO (codigo, descripcion) VALUES ('   3', 'Tractor')")},
+               false, true);
+    EXPECT_FALSE(despues.fallo) << "no transaction was left open";
+    EXPECT_EQ(codigos().size(), 2u);
+}

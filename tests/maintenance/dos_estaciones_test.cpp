@@ -1,0 +1,117 @@
+// Two copies of the window, each in a process of its own, on one database file: what the second
+// one saves never replaces what the first one saved.
+#include "otra_estacion.h"
+
+#include "support/temp_folder.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+using ventana_testing::OtraEstacion;
+
+namespace {
+
+// One workstation: the window program driven through its standard input.
+class Estacion {
+public:
+    explicit Estacion(const QString& ruta) {
+        proceso_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        proceso_.start(QStringLiteral(VENTANA_REMOTA), QStringList{});
+        EXPECT_TRUE(proceso_.waitForStarted(10000));
+        estado_ = orden(QStringLiteral("abrir ") + ruta);
+    }
+    ~Estacion() {
+        proceso_.write("salir\n");
+        if (!proceso_.waitForFinished(10000))
+            proceso_.kill();
+    }
+    Estacion(const Estacion&) = delete;
+    Estacion& operator=(const Estacion&) = delete;
+
+    // Sends one command and gives the fields of the line the window answers with.
+    QStringList orden(const QString& texto) {
+        proceso_.write((texto + u'\n').toUtf8());
+        QByteArray linea;
+        while (!linea.endsWith('\n')) {
+            if (!proceso_.canReadLine() && !proceso_.waitForReadyRead(30000)) {
+                ADD_FAILURE() << "no answer to " << texto.toStdString();
+                return {};
+            }
+            linea += proceso_.readLine();
+        }
+        const QString respuesta = QString::fromUtf8(linea).trimmed();
+        EXPECT_TRUE(respuesta.startsWith(QStringLiteral("ok "))) << respuesta.toStdString();
+        estado_ = respuesta.mid(3).split(u'|');
+        return estado_;
+    }
+
+    QString codigo() const { return estado_.value(0); }
+    QString descripcion() const { return estado_.value(1); }
+    bool hayError() const { return estado_.value(4) == QStringLiteral("1"); }
+    int cajas() const { return estado_.value(5).toInt(); }
+    QString ultimaCaja() const { return estado_.value(6); }
+
+private:
+    QProcess proceso_;
+    QStringList estado_;
+};
+
+} // namespace
+
+TEST(DosEstaciones, TheSameNewCodeSavedTwiceKeepsTheFirstAndShowsItToTheSecond) {
+    testing_support::TempFolder carpeta;
+    const QString ruta = carpeta.file(QStringLiteral("empresa.db"));
+    OtraEstacion archivo(ruta);
+    QFile esquema(QStringLiteral(BRELKATO_SQLITE_SCHEMA));
+    ASSERT_TRUE(esquema.open(QIODevice::ReadOnly));
+    archivo.ejecutar(esquema.readAll().constData());
+    archivo.ejecutar(
+        "INSERT INTO BRELKATO VALUES ('   1', 'Auto'), ('   2', 'Camioneta'), ('  12', 'Camion');");
+
+    Estacion a(ruta);
+    Estacion b(ruta);
+    EXPECT_EQ(a.codigo(), QStringLiteral("13"));
+    EXPECT_EQ(b.codigo(), QStringLiteral("13")) << "both propose the same code";
+    a.orden(QStringLiteral("codigo 13"));
+    b.orden(QStringLiteral("codigo 13"));
+    a.orden(QStringLiteral("descripcion Copia A"));
+    b.orden(QStringLiteral("descripcion Copia B"));
+
+    a.orden(QStringLiteral("grabar"));
+    EXPECT_FALSE(a.hayError());
+    EXPECT_EQ(a.codigo(), QStringLiteral("14")) << "A saved and proposes the next code";
+    b.orden(QStringLiteral("responder 1"));
+    b.orden(QStringLiteral("grabar"));
+    EXPECT_TRUE(b.hayError());
+    EXPECT_EQ(b.cajas(), 1);
+    EXPECT_TRUE(b.ultimaCaja().startsWith(QStringLiteral(" Otra estacion de trabajo grabo el Codigo 13 ")))
+        << b.ultimaCaja().toStdString();
+    EXPECT_TRUE(b.ultimaCaja().contains(QStringLiteral("descripcion: Copia B")));
+    EXPECT_EQ(b.descripcion(), QStringLiteral("Copia A")) << "B sees A's row";
+
+    EXPECT_EQ(archivo.texto("SELECT descripcion FROM BRELKATO WHERE codigo = '  13'"),
+              QStringLiteral("Copia A"));
+    EXPECT_EQ(archivo.texto("SELECT COUNT(*) FROM BRELKATO WHERE descripcion = 'Copia B'"),
+              QStringLiteral("0"));
+
+    // Both edit one row: the second save asks, and No keeps the first workstation's text.
+    a.orden(QStringLiteral("codigo 2"));
+    b.orden(QStringLiteral("codigo 2"));
+    a.orden(QStringLiteral("descripcion Editado A"));
+    b.orden(QStringLiteral("descripcion Editado B"));
+    a.orden(QStringLiteral("grabar"));
+    EXPECT_FALSE(a.hayError());
+    b.orden(QStringLiteral("responder 7"));
+    b.orden(QStringLiteral("grabar"));
+    EXPECT_EQ(b.cajas(), 2);
+    EXPECT_TRUE(b.ultimaCaja().contains(QStringLiteral("descripcion: Editado A")))
+        << b.ultimaCaja().toStdString();
+    EXPECT_EQ(b.descripcion(), QStringLiteral("Editado B")) << "B keeps what was typed";
+    EXPECT_EQ(archivo.texto("SELECT descripcion FROM BRELKATO WHERE codigo = '   2'"),
+              QStringLiteral("Editado A"));
+    EXPECT_EQ(archivo.texto("SELECT COUNT(*) FROM BRELKATO"), QStringLiteral("4"));
+    EXPECT_EQ(archivo.integridad(), QStringLiteral("ok"));
+}
