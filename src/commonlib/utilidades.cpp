@@ -4,7 +4,6 @@
 #include "platform/text_rules.h"
 
 #include <cstdint>
-#include <limits>
 
 namespace commonlib {
 
@@ -115,6 +114,8 @@ Currency exactCurrency(const QString& number) {
         throw overflow();
     return Currency{static_cast<std::int64_t>(scaled)};
 }
+
+} // namespace
 
 Currency Utilidades::TextoANumero(const QString& texto) const {
     const QString number = leadingNumberText(texto);

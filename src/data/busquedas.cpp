@@ -292,7 +292,7 @@ std::optional<long long> DB_Dll::BuscaCodigoLibre(const QString& QueTabla, const
         const auto usado =
             leerUnico(gCnn, QStringLiteral("SELECT COUNT(*) AS USADO FROM ") + QueTabla +
                                 QStringLiteral(" WHERE LTRIM(RTRIM(") + QueCampo + QStringLiteral(")) = '") +
-                                QString::number(siguiente) + u''', QStringLiteral("USADO"));
+                                QString::number(siguiente) + u'\'', QStringLiteral("USADO"));
         if (siguiente <= tope && usado && usado->toLong() == 0)
             return siguiente;
     }

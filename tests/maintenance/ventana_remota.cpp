@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
             ventana = std::make_unique<maintenance::FRMBrelkato>();
             ventana->show();
             ventana->activateWindow();
-            QTest::qWaitForWindowActive(ventana.get());
+            if (!QTest::qWaitForWindowActive(ventana.get()))
+                std::cerr << "the window did not become active" << std::endl;
             ventana->Inicializa();
         } else if (orden == QStringLiteral("codigo")) {
             escribir(ventana->txtFields[0], argumento);
