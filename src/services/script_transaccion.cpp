@@ -33,7 +33,9 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& Fallo, std::int3
     const auto deshacer = [&] {
         QString rollback = QStringLiteral("ROLLBACK TRANSACTION");
         platform::tryStep([&] { db.EjecutaConsultaSQL(rollback); });
-        GrabaErrorAux(loteEjecutado, platform::executableName(), numero, lineas);
+        // A closed connection has nowhere to record it.
+        if (db.gCnn.State() != ado::adStateClosed)
+            GrabaErrorAux(loteEjecutado, platform::executableName(), numero, lineas);
         if (!platform::trimBlanks(lineas).isEmpty() && MostrarMensaje)
             platform::MsgBox(lineas, platform::Buttons::OK, platform::Icon::Critical,
                              QStringLiteral("Aviso al Operador!"));

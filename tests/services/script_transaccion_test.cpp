@@ -169,8 +169,8 @@ TEST_F(ScriptTransaccion, ABatchOnAClosedConnectionIsAFailureWithANumber) {
     const Resultado r = correr(
         {QStringLiteral("INSERT INTO BRELKATO (codigo, descripcion) VALUES ('   2', 'Moto')")}, false, true);
     EXPECT_TRUE(r.fallo);
-    EXPECT_EQ(r.numero, 3704) << "operation not allowed when the object is closed";
-    EXPECT_TRUE(r.mensaje.startsWith(QStringLiteral("3704 : "))) << r.mensaje.toStdString();
+    EXPECT_EQ(r.numero, 3709) << "the connection cannot be used";
+    EXPECT_TRUE(r.mensaje.startsWith(QStringLiteral("3709 : "))) << r.mensaje.toStdString();
     ASSERT_EQ(dialogos.shown().size(), 1u);
     EXPECT_EQ(dialogos.last().title, QStringLiteral("Aviso al Operador!"));
     EXPECT_EQ(dialogos.last().text, r.mensaje);
