@@ -290,7 +290,7 @@ TEST_P(adoBackends, UpdateOfARowChangedOrDeletedByAnotherConnectionFails) {
 TEST_P(adoBackends, AWriteThatWouldReachTwoIdenticalRowsFailsAndChangesNothing) {
     // A table without a key holding the same row twice: nothing singles out the current row, so
     // deleting or changing it must fail rather than delete or change both copies.
-    const QString sinClave = table_ + QStringLiteral("_sin_clave");
+    const QString sinClave = QStringLiteral("t_dobles_sin_clave"); // a server cuts longer names
     execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(sinClave));
     execute(
         QStringLiteral("CREATE TABLE %1 (codigo char(4) NULL, descripcion varchar(20) NULL)").arg(sinClave));
