@@ -371,16 +371,9 @@ void RecordsetCore::update() {
             const QString where = whereForRow(current, parameters);
             const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                                     .arg(table_, assignments.join(QStringLiteral(", ")), where);
-            const long changed =
-                connection_->call([&] { return session.executeWithParameters(sql, parameters); });
-            if (changed != 1) {
-                connection_->raise(ProviderFailure(
-                    errors::RowChanged,
-                    {Error{errors::RowChanged, 0, QString(),
-                           QStringLiteral("Row cannot be located for updating. Some values may have been "
-                                          "changed since it was last read."),
-                           session.providerName()}}));
-            }
+            changeCurrentRow(sql, parameters,
+                             QStringLiteral("Row cannot be located for updating. Some values may have been "
+                                            "changed since it was last read."));
             for (std::size_t c = 0; c < columns_.size(); ++c)
                 if (pending_[c])
                     current[c] = *pending_[c];
@@ -401,18 +394,60 @@ void RecordsetCore::deleteCurrent() {
     std::vector<platform::Value> parameters;
     const QString where = whereForRow(rows_[static_cast<std::size_t>(position_)], parameters);
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(table_, where);
-    Session& session = *connection_->session;
-    const long changed = connection_->call([&] { return session.executeWithParameters(sql, parameters); });
-    if (changed != 1) {
-        connection_->raise(ProviderFailure(
-            errors::RowChanged,
-            {Error{
-                errors::RowChanged, 0, QString(),
-                QStringLiteral("Row cannot be located for deleting. Some values may have been changed since "
-                               "it was last read."),
-                session.providerName()}}));
-    }
+    changeCurrentRow(sql, parameters,
+                     QStringLiteral("Row cannot be located for deleting. Some values may have been changed "
+                                    "since it was last read."));
     deleted_[static_cast<std::size_t>(position_)] = true;
+}
+
+bool RecordsetCore::keySinglesOutRow() const {
+    if (!key_ || key_->empty())
+        return false;
+    for (const QString& k : *key_) {
+        bool read = false;
+        for (const Column& col : columns_)
+            read = read || k.compare(writeName(col), Qt::CaseInsensitive) == 0;
+        if (!read)
+            return false;
+    }
+    return true;
+}
+
+void RecordsetCore::changeCurrentRow(const QString& sql, const std::vector<platform::Value>& parameters,
+                                     const QString& notFound) {
+    // Without the whole key among its conditions the statement may find the same values in more
+    // than one row (a table without a key holding a row twice). It then runs in a transaction of
+    // its own, undone unless it changed exactly one row, so that a change of the current row never
+    // reaches another. Inside the caller's transaction it is the caller who rolls back.
+    Session& session = *connection_->session;
+    const bool guarded = !keySinglesOutRow() && !session.inTransaction();
+    if (guarded)
+        connection_->call([&] { session.beginTransaction(); });
+    long changed = 0;
+    try {
+        changed = connection_->call([&] { return session.executeWithParameters(sql, parameters); });
+        if (guarded)
+            connection_->call([&] { changed == 1 ? session.commit() : session.rollback(); });
+    } catch (...) {
+        if (guarded && session.inTransaction()) {
+            try {
+                session.rollback();
+            } catch (const ProviderFailure&) {
+            }
+        }
+        throw;
+    }
+    if (changed == 1)
+        return;
+    const bool tooMany = changed > 1;
+    const long number = tooMany ? errors::ProviderFailure : errors::RowChanged;
+    connection_->raise(ProviderFailure(
+        number,
+        {Error{number, 0, QString(),
+               tooMany ? QStringLiteral("Key column information is insufficient or incorrect. Too many "
+                                        "rows were affected by update.")
+                       : notFound,
+               session.providerName()}}));
 }
 
 } // namespace ado::detail

@@ -58,6 +58,9 @@ private:
     void skipDeletedBackward();
     QString whereForRow(const Row& row, std::vector<platform::Value>& parameters) const;
     void loadKey();
+    bool keySinglesOutRow() const;
+    void changeCurrentRow(const QString& sql, const std::vector<platform::Value>& parameters,
+                          const QString& notFound);
 
     std::shared_ptr<ConnectionState> connection_;
     std::unique_ptr<Cursor> cursor_;

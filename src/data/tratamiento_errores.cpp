@@ -2,6 +2,7 @@
 // appends one line to its log file and gives back the answer.
 #include "db_dll.h"
 
+#include "platform/clock.h"
 #include "platform/error_styles.h"
 #include "platform/files.h"
 #include "platform/operator_dialogs.h"
@@ -43,7 +44,7 @@ std::int16_t DB_Dll::TratamientoErrores(const platform::RuntimeError& CodErr, st
     platform::runIgnoringErrors({
         [&] { respuesta = platform::MsgBox(mensaje, Botones.value_or(18), titulo); },
         [&] {
-            const QDateTime ahora = QDateTime::currentDateTime();
+            const QDateTime ahora = platform::now();
             platform::appendTextLine(
                 archivo, ahora.toString(QStringLiteral("MM-dd-yyyy")) + u' ' +
                              ahora.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" Rutina: ") +

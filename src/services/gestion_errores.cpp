@@ -6,6 +6,7 @@
 #include "commonlib/utilidades.h"
 #include "data/db_dll.h"
 #include "data/global_state.h"
+#include "platform/clock.h"
 #include "platform/error_styles.h"
 #include "platform/files.h"
 #include "platform/operator_dialogs.h"
@@ -74,7 +75,7 @@ std::int16_t GestionErrores(const platform::RuntimeError& Error, std::optional<i
         [&] {
             if (archivo.isEmpty())
                 return;
-            const QDateTime ahora = QDateTime::currentDateTime();
+            const QDateTime ahora = platform::now();
             const QString linea = ahora.date().toString(QStringLiteral("MM-dd-yyyy")) + u' ' +
                                   ahora.time().toString(QStringLiteral("HH:mm:ss")) +
                                   QStringLiteral(" Rutina: ") + platform::trimBlanks(rutina) +

@@ -287,6 +287,43 @@ TEST_P(adoBackends, UpdateOfARowChangedOrDeletedByAnotherConnectionFails) {
     EXPECT_EQ(count(), 1);
 }
 
+TEST_P(adoBackends, AWriteThatWouldReachTwoIdenticalRowsFailsAndChangesNothing) {
+    // A table without a key holding the same row twice: nothing singles out the current row, so
+    // deleting or changing it must fail rather than delete or change both copies.
+    const QString sinClave = QStringLiteral("t_dobles_sin_clave"); // a server cuts longer names
+    execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(sinClave));
+    execute(
+        QStringLiteral("CREATE TABLE %1 (codigo char(4) NULL, descripcion varchar(20) NULL)").arg(sinClave));
+    execute(QStringLiteral("INSERT INTO %1 VALUES ('   7', 'Doble')").arg(sinClave));
+    execute(QStringLiteral("INSERT INTO %1 VALUES ('   7', 'Doble')").arg(sinClave));
+    execute(QStringLiteral("INSERT INTO %1 VALUES ('   8', 'Sola')").arg(sinClave));
+    const auto filas = [&](const QString& condicion) {
+        Recordset rs =
+            db_.Execute(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(sinClave, condicion));
+        return rs.Fields(0).Value().toLong();
+    };
+
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT codigo, descripcion FROM %1 ORDER BY codigo").arg(sinClave), db_,
+            adOpenDynamic, adLockOptimistic);
+    EXPECT_NE(errorNumber([&] { rs.Delete(); }), 0) << "a delete of two rows passed for success";
+    EXPECT_EQ(filas(QStringLiteral("codigo = '   7' AND descripcion = 'Doble'")), 2);
+
+    rs.Fields(QStringLiteral("descripcion")) = Value(u"Cambiada");
+    EXPECT_NE(errorNumber([&] { rs.Update(); }), 0) << "an update of two rows passed for success";
+    rs.CancelUpdate();
+    EXPECT_EQ(filas(QStringLiteral("descripcion = 'Cambiada'")), 0);
+    EXPECT_EQ(filas(QStringLiteral("1=1")), 3);
+
+    rs.MoveLast();
+    rs.Delete(); // the row that is there once is deleted as usual
+    rs.closeQuietly();
+    EXPECT_EQ(filas(QStringLiteral("codigo = '   8'")), 0);
+    EXPECT_EQ(filas(QStringLiteral("1=1")), 2);
+    if (GetParam() == Backend::PostgreSQL)
+        execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(sinClave));
+}
+
 TEST_P(adoBackends, FailedStatementsLeaveTheirRecordsInErrors) {
     Recordset open;
     open.Open(select(QStringLiteral("ORDER BY codigo")), db_, adOpenStatic);

@@ -310,6 +310,45 @@ TEST_F(adoSqliteProvider, RunsTheSqlServerIdioms) {
     EXPECT_EQ(max.Fields(QStringLiteral("mayor")).Value(), Value(u"  10"));
 }
 
+TEST_F(adoSqliteProvider, RunsTheSqlServerIdiomsInAnyLetterCase) {
+    // Free statements typed by hand (query masks, scripts) write T-SQL in lower or mixed case.
+    db_.Execute(QStringLiteral("insert into BRELKATO (codigo, descripcion) values ('   3', NULL)"));
+    const struct {
+        const char* sql;
+        long esperado;
+    } casos[] = {
+        {"select isnull(descripcion, 7) from BRELKATO where codigo = '   3'", 7},
+        {"SELECT IsNull(descripcion, 8) FROM BRELKATO WHERE codigo = '   3'", 8},
+        {"select isnull (descripcion, 9) from BRELKATO where codigo = '   3'", 9},
+        {"select count(*) from (select top 1 codigo from brelkato with (nolock) order by codigo) as t", 1},
+        {"select count(*) from (Select Top 2 codigo From Dbo.Brelkato With(NoLock) Order By codigo) as t", 2},
+        {"select count(*) from (select top 34 percent codigo from dbo.brelkato (nolock) order by codigo) as "
+         "t",
+         2},
+        {"select count(*) from (select Top 50 Percent codigo from DBO.BRELKATO order by codigo) as t", 2},
+        {"select len(descripcion) from brelkato where codigo = '   1'", 9},
+        {"select Len(descripcion) from brelkato where codigo = '   1'", 9},
+        {"select charindex('mov', descripcion) from brelkato where codigo = '   1'", 5},
+        {"select CharIndex('mov', descripcion) from brelkato where codigo = '   1'", 5},
+    };
+    for (const auto& c : casos) {
+        long leido = -1;
+        EXPECT_EQ(errorNumber([&] { leido = count(QString::fromLatin1(c.sql)); }), 0) << c.sql;
+        EXPECT_EQ(leido, c.esperado) << c.sql;
+    }
+    for (const char* ahora :
+         {"select getdate() as ahora", "SELECT GETDATE() AS ahora", "select GetDate ( ) as ahora"}) {
+        QDateTime leido;
+        EXPECT_EQ(errorNumber([&] {
+                      Recordset rs = db_.Execute(QString::fromLatin1(ahora));
+                      leido = Value(rs.Fields(0).Value().toText()).toDate();
+                  }),
+                  0)
+            << ahora;
+        EXPECT_LT(std::llabs(leido.secsTo(QDateTime::currentDateTime())), 5) << ahora;
+    }
+}
+
 TEST_F(adoSqliteProvider, TwoWorkstationsShareOneFile) {
     Connection second;
     second.Open(ado_testing::sqliteConnectionString(path_));

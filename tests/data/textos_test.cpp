@@ -174,6 +174,17 @@ TEST(DialectoOracle, OnlyOracleConnectionsAreRewritten) {
         {"SELECT * FROM T WHERE F = '1/2/2021' OR G = '1/2/2021'",
          "SELECT * FROM T WHERE F = TO_DATE('01/02/2021','DD/MM/YYYY') OR G = "
          "TO_DATE('01/02/2021','DD/MM/YYYY')"},
+        // Two-digit years: below 30 in this century, from 30 on in the last one.
+        {"SELECT * FROM T WHERE F = '01/02/25'",
+         "SELECT * FROM T WHERE F = TO_DATE('01/02/2025','DD/MM/YYYY')"},
+        {"SELECT * FROM T WHERE F = '15/03/00'",
+         "SELECT * FROM T WHERE F = TO_DATE('15/03/2000','DD/MM/YYYY')"},
+        {"SELECT * FROM T WHERE F = '28/02/29'",
+         "SELECT * FROM T WHERE F = TO_DATE('28/02/2029','DD/MM/YYYY')"},
+        {"SELECT * FROM T WHERE F = '01/02/30'",
+         "SELECT * FROM T WHERE F = TO_DATE('01/02/1930','DD/MM/YYYY')"},
+        {"SELECT * FROM T WHERE F = '31/12/99'",
+         "SELECT * FROM T WHERE F = TO_DATE('31/12/1999','DD/MM/YYYY')"},
         {"SELECT CONVERT(NVARCHAR, FECHA, 103) FROM T", "SELECT TO_CHAR( FECHA, 'DD/MM/YYYY') FROM T"},
         {"SELECT CONVERT(INT, X) FROM T", "SELECT TO_NUMBER( X) FROM T"},
         {"SELECT A = '' FROM T WHERE NOMBRE = ''", "SELECT A = '' FROM T WHERE NOMBRE  IS NULL "},

@@ -1,7 +1,10 @@
 #include "base_prueba.h"
 
+#include "platform/clock.h"
+
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,9 @@ protected:
 } // namespace
 
 TEST_F(TratamientoErrores, ShowsTheErrorAndAppendsAByteExactLine) {
+    // A day whose day and month differ, so the month-first order of the log's date shows.
+    platform::setClock([] { return QDateTime(QDate(2024, 3, 7), QTime(9, 5, 2)); });
+    const auto relojDelEquipo = qScopeGuard([] { platform::setClock({}); });
     dialogos.answerMessage(platform::answer::Ignore);
     const RuntimeError error(-2147217865, QStringLiteral("  La tabla no existe  "),
                              QStringLiteral("Proveedor"));
@@ -38,7 +44,9 @@ TEST_F(TratamientoErrores, ShowsTheErrorAndAppendsAByteExactLine) {
                        "\\(-2147217865\\) La tabla no existe Respondi\\x{F3} : Ignorar\\r\\n$"));
     EXPECT_TRUE(forma.match(QString::fromLatin1(linea)).hasMatch()) << linea.toStdString();
     EXPECT_TRUE(linea.contains("Respondi\xF3 : ")) << "the log is written in Windows-1252";
-    EXPECT_EQ(linea.left(10), QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy")).toLatin1());
+    EXPECT_EQ(linea,
+              QByteArray("03-07-2024 09:05:02 Rutina: - AbrirRecordset Mensaje Ha ocurrido el "
+                         "Siguiente Error (-2147217865) La tabla no existe Respondi\xF3 : Ignorar\r\n"));
 }
 
 TEST_F(TratamientoErrores, AnswersAndTheirLogTexts) {

@@ -185,6 +185,30 @@ TEST_F(Ventana, ACodeDeletedElsewhereIsSavedAsNew) {
     EXPECT_EQ(descripcionDe("   2"), QStringLiteral("Camioneta"));
 }
 
+TEST_F(Ventana, ACodeAnotherProgramStoredUnpaddedIsSavedAndDeleted) {
+    // Other programs of the suite may store "5" where this window stores "   5".
+    ejecutar(ruta, "INSERT INTO BRELKATO VALUES ('5', 'Moto'), ('7', 'Trailer');");
+
+    escribir(codigo(), QStringLiteral("5"));
+    enter(codigo());
+    ASSERT_TRUE(ventana->ModoModifica);
+    escribir(descripcion(), QStringLiteral("Motocicleta"));
+    ventana->click(QStringLiteral("GRABAR"));
+    EXPECT_FALSE(ventana->HayError);
+    EXPECT_EQ(descripcionDe("   5"), QStringLiteral("Motocicleta"))
+        << "the row is rewritten as this window stores it";
+    EXPECT_EQ(descripcionDe("5"), QStringLiteral("<ninguna>")) << "changed in place, not added beside";
+
+    escribir(codigo(), QStringLiteral("7"));
+    enter(codigo());
+    dialogos.answerMessage(platform::answer::Yes);
+    ventana->click(QStringLiteral("BORRAR"));
+    EXPECT_FALSE(ventana->HayError);
+    EXPECT_EQ(descripcionDe("7"), QStringLiteral("<ninguna>"));
+    EXPECT_EQ(descripcionDe("   1"), QStringLiteral("Auto"));
+    EXPECT_EQ(dialogos.shown().size(), 1u) << "only the confirmation";
+}
+
 TEST_F(Ventana, DeletingAsksFirstWithNoAsDefault) {
     escribir(codigo(), QStringLiteral("1"));
     enter(codigo());

@@ -2,6 +2,7 @@
 
 #include "services/gestion_errores.h"
 
+#include "platform/clock.h"
 #include "platform/error_styles.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -9,6 +10,7 @@
 #include <QDate>
 #include <QDir>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +34,9 @@ protected:
 } // namespace
 
 TEST_F(GestionDeErrores, ALabelledErrorShowsItsTitleAndMessageAndLogsOneByteExactLine) {
+    // A day whose day and month differ, so the month-first order of the log's date shows.
+    platform::setClock([] { return QDateTime(QDate(2024, 3, 7), QTime(9, 5, 2)); });
+    const auto relojDelEquipo = qScopeGuard([] { platform::setClock({}); });
     dialogos.answerMessage(platform::answer::Ignore);
     const RuntimeError error(-2147217865, QStringLiteral("  Tabla inexistente  "),
                              QStringLiteral("Proveedor"));
@@ -49,7 +54,8 @@ TEST_F(GestionDeErrores, ALabelledErrorShowsItsTitleAndMessageAndLogsOneByteExac
         "\\(-2147217865\\) Tabla inexistente Respondi\\x{F3} : Ignorar\\r\\n$"));
     EXPECT_TRUE(forma.match(QString::fromLatin1(log)).hasMatch()) << log.toStdString();
     EXPECT_TRUE(log.contains("Respondi\xF3 : ")) << "written in Windows-1252";
-    EXPECT_EQ(log.left(10), QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy")).toLatin1());
+    EXPECT_EQ(log, QByteArray("03-07-2024 09:05:02 Rutina: - Cfg Mensaje Ha ocurrido el Siguiente Error "
+                              "(-2147217865) Tabla inexistente Respondi\xF3 : Ignorar\r\n"));
 }
 
 TEST_F(GestionDeErrores, WithoutALabelTheTitleFollowsTheSourceDirectly) {

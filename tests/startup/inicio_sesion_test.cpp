@@ -1,7 +1,9 @@
 // Start-up and sign-in on the demo databases, with the operator's boxes scripted.
 #include "access/conexiones_registradas.h"
 #include "access/frm_acceso.h"
+#include "admin/database_reader.h"
 #include "admin/demo.h"
+#include "commonlib/equipo.h"
 #include "data/db_dll.h"
 #include "data/global_state.h"
 #include "platform/files.h"
@@ -269,6 +271,70 @@ TEST_F(InicioSesion, ThreeRefusalsEndTheProgram) {
         textos.last(),
         QStringLiteral(
             "Demasiados intentos para iniciar sesión!\r\nComuniquese con el administrador de sistemas"));
+
+    // Each refusal in the dialog leaves its audit row; the refusal before the dialog leaves none.
+    const auto acciones = admin_testing::queryRows(
+        demo.mainFile, QStringLiteral("SELECT TC, IdComprobante, IdComplemento, Tipo_accion, Usuario, PC, "
+                                      "SYSTEMUSER, Proceso, ProcesoLote, Cuenta, FECHAHORA FROM "
+                                      "V_MV_CPTEACCIONES ORDER BY Id"));
+    ASSERT_EQ(acciones.size(), 3);
+    for (const QStringList& fila : acciones) {
+        EXPECT_EQ(fila.mid(0, 10),
+                  (QStringList{QStringLiteral("    "), QString(""), QStringLiteral("0"), QStringLiteral("A"),
+                               QStringLiteral("OPERADOR"), commonlib::Equipo().NombreEquipo(),
+                               QStringLiteral("Intento de inicio de sesion fallido"),
+                               platform::executableName() + u' ', QString(""), QString("")}));
+        EXPECT_FALSE(fila[10].isEmpty()) << "the time of the attempt";
+    }
+}
+
+TEST_F(InicioSesion, AnotherDatabaseTypedInTheDialogIsConnectedTo) {
+    // The operator names another database on the same server: start-up connects there and checks
+    // the user again there, instead of staying on the database of the launch text.
+    const QString otra = carpeta.file(QStringLiteral("otra.db"));
+    ASSERT_TRUE(QFile::copy(demo.mainFile, otra));
+    EXPECT_EQ(admin_testing::tryExecute(otra, QStringLiteral("CREATE TABLE SOLO_EN_LA_OTRA (x int)")),
+              QString());
+    platform::writeTextLines(carpeta.file(QStringLiteral("BASES.TXT")), {});
+    dialogos.answerMessage(platform::answer::OK);
+    dialogos.answerModal([&](QDialog& ventana) {
+        auto& acceso = dynamic_cast<acceso::frmAcceso&>(ventana);
+        EXPECT_EQ(acceso.TxtServidor->text(), QStringLiteral("sqlite"));
+        acceso.TxtDbName->setText(otra);
+        acceso.TxtUserId->setText(QStringLiteral("OPERADOR"));
+        acceso.TxtUserPassword->setText(QStringLiteral("operador"));
+        acceso.Conectar();
+        return acceso.result();
+    });
+    EXPECT_EQ(iniciar(texto(QStringLiteral("OPERADOR"), QStringLiteral("mala"))), std::nullopt);
+    EXPECT_EQ(gDB().gDBName, otra);
+    long filas = -1;
+    try {
+        ado::Recordset rs = gDB().gCnn.Execute(QStringLiteral("SELECT COUNT(*) FROM SOLO_EN_LA_OTRA"));
+        filas = rs.Fields(0).Value().toLong();
+    } catch (const platform::RuntimeError&) {
+    }
+    EXPECT_EQ(filas, 0) << "the open connection is the other database's";
+}
+
+TEST_F(InicioSesion, AnotherServerTypedInTheDialogIsConnectedTo) {
+    // The same database on another server (here one where nothing listens): start-up tries that
+    // server, and ends when it cannot connect, instead of signing in on the launch text's server.
+    platform::writeTextLines(carpeta.file(QStringLiteral("BASES.TXT")), {});
+    dialogos.answerMessage(platform::answer::OK);
+    dialogos.answerModal([&](QDialog& ventana) {
+        auto& acceso = dynamic_cast<acceso::frmAcceso&>(ventana);
+        EXPECT_EQ(acceso.TxtDbName->text(), demo.mainFile);
+        acceso.TxtServidor->setText(QStringLiteral("127.0.0.1,1"));
+        acceso.TxtUserId->setText(QStringLiteral("OPERADOR"));
+        acceso.TxtUserPassword->setText(QStringLiteral("operador"));
+        acceso.Conectar();
+        return acceso.result();
+    });
+    dialogos.answerMessage(platform::answer::No);
+    EXPECT_EQ(iniciar(texto(QStringLiteral("OPERADOR"), QStringLiteral("mala"))), 1);
+    EXPECT_EQ(gDB().gServidor, QStringLiteral("127.0.0.1,1"));
+    EXPECT_EQ(dialogos.last().title, QStringLiteral(" Error de Conexion a Base de Datos"));
 }
 
 TEST_F(InicioSesion, CancellingTheDialogEndsTheProgramSilently) {
