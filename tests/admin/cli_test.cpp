@@ -149,7 +149,7 @@ TEST(adminCli, HelpAndVersionHaveNoSideEffects) {
         << "names the user's data folder of a shared install";
     const ToolRun version = runTool({QStringLiteral("--version")}, {}, install.path(), dataHome.path());
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, QStringLiteral("brelkato-admin %1\n").arg(QStringLiteral(BRELKATO_VERSION)));
+    EXPECT_EQ(version.out, QStringLiteral("brelkato-admin " BRELKATO_VERSION "\n"));
     EXPECT_TRUE(version.err.isEmpty());
     EXPECT_EQ(QDir(dataHome.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     EXPECT_EQ(QDir(install.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
