@@ -1,5 +1,6 @@
 #include "admin/admin_error.h"
 #include "admin/demo.h"
+#include "admin/users.h"
 #include "ado/connection.h"
 #include "commonlib/utilidades.h"
 #include "database_reader.h"
