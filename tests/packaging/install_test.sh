@@ -57,7 +57,7 @@ grep -qx "Exec=brelkato" "$root/usr/share/applications/brelkato.desktop" || fail
 
 echo "== desktop-file-validate y lintian"
 desktop-file-validate "$root/usr/share/applications/brelkato.desktop" || fail "la entrada de escritorio no es valida"
-if ! lintian --fail-on error --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1; then
+if ! lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1; then
     cat "$work/lintian.log"
     fail "lintian encontro errores en el paquete"
 fi
