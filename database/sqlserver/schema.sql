@@ -3,6 +3,9 @@
 -- the program logs in with a login whose name and password are both the database name.
 -- Text comparisons rely on the database's default case-insensitive collation.
 -- The statistics database (DV_ESTADISTICAS) is created by estadisticas.sql.
+-- It creates no application user: the passwords are enciphered by the program's library, so the
+-- first one is added with "brelkato-admin usuario --server SERVER DATABASE NAME PASSWORD --admin",
+-- which connects as the program does.
 SET ANSI_NULLS ON;
 SET QUOTED_IDENTIFIER ON;
 GO

@@ -20,14 +20,25 @@ QString usageText() {
                "      %3) la base principal %1 y la base de estadisticas\n"
                "      %2, con las tablas, una docena de tipos de vehiculos, la configuracion y dos\n"
                "      usuarios (ADMIN, administrador, y OPERADOR). Escribe en la salida el texto de\n"
-               "      inicio que las abre; por ejemplo: brelkato \"$(brelkato-admin demo CARPETA)\".\n"
-               "  brelkato-admin usuario BASE NOMBRE CLAVE\n"
-               "      Agrega el usuario NOMBRE a la base de datos BASE (un archivo SQLite existente),\n"
-               "      o le cambia la clave si ya existe. La clave se guarda cifrada.\n"
-               "  brelkato-admin ayuda\n"
-               "      Muestra este texto.\n")
+               "      inicio que las abre; por ejemplo: brelkato \"$(brelkato-admin demo)\".\n"
+               "      Si ya estan alli tal como se crearon, no las toca y escribe el mismo texto.\n"
+               "  brelkato-admin nueva BASE\n"
+               "      Crea la base SQLite BASE vacia, con las tablas de la suite y sin filas, para\n"
+               "      trabajar con datos propios. No sobrescribe un archivo existente.\n"
+               "  brelkato-admin usuario [--server SERVIDOR] BASE NOMBRE CLAVE [--admin]\n"
+               "      Agrega el usuario NOMBRE a la base de datos BASE, o le cambia la clave si ya\n"
+               "      existe. La clave se guarda cifrada. Con --admin el usuario queda como\n"
+               "      administrador; sin el, un usuario existente conserva lo que era.\n"
+               "      Sin --server, BASE es un archivo SQLite existente. Con --server, BASE es una base\n"
+               "      del servidor SERVIDOR, a la que se conecta como el programa (inicio de sesion y\n"
+               "      clave iguales al nombre de la base, controlador ODBC de BRELKATO_ODBC_DRIVER o\n"
+               "      de qm731xa.ini); asi se crea el primer usuario de una base de SQL Server.\n"
+               "  brelkato-admin ayuda | --help\n"
+               "      Muestra este texto.\n"
+               "  brelkato-admin --version\n"
+               "      Muestra la version.\n")
         .arg(QLatin1StringView(MainDatabaseFile), QLatin1StringView(StatisticsDatabaseFile),
-             QDir::toNativeSeparators(platform::dataFolder()));
+             QDir::toNativeSeparators(platform::dataFolderLocation()));
 }
 
 namespace {
@@ -41,11 +52,13 @@ int badArguments(QTextStream& err, const QString& message) {
 int runDemo(const QString& folder, QTextStream& out, QTextStream& err) {
     const DemoDatabases demo = createDemo(folder);
     const QString demoFolder = QFileInfo(demo.mainFile).absolutePath();
+    if (demo.alreadyThere)
+        err << "Las bases de demostracion ya estaban; se usan como estan.\n";
     err << "Base principal: " << demo.mainFile << '\n'
         << "Base de estadisticas: " << demo.statisticsFile << '\n';
-    if (QDir(demoFolder) != QDir(platform::dataFolder()))
+    if (QDir(demoFolder) != QDir(platform::dataFolderLocation()))
         err << "  (el programa la busca como DV_ESTADISTICAS en su carpeta de datos, "
-            << QDir::toNativeSeparators(platform::dataFolder()) << ": ejecutelo\n"
+            << QDir::toNativeSeparators(platform::dataFolderLocation()) << ": ejecutelo\n"
             << "   con BRELKATO_HOME=" << QDir::toNativeSeparators(demoFolder)
             << " o copie el archivo alli; sin ella usa un tiempo de espera de 90 segundos)\n";
     err << "Usuarios:\n";
@@ -60,10 +73,57 @@ int runDemo(const QString& folder, QTextStream& out, QTextStream& err) {
     return ExitOk;
 }
 
-int runUser(const QString& database, const QString& name, const QString& password, QTextStream& err) {
-    const UserChange change = saveUser(database, name, password);
+int runNew(const QString& path, QTextStream& err) {
+    createEmptyDatabase(path);
+    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    err << "Base creada, sin usuarios: " << shown << '\n'
+        << "Agregue el primer usuario, administrador:\n"
+        << "  brelkato-admin usuario " << shown << " NOMBRE CLAVE --admin\n"
+        << "y abra el programa con:\n"
+        << "  brelkato \"@Server=sqlite;@DbName=" << shown << ";@Usuario=NOMBRE;@Password=CLAVE;\"\n";
+    err.flush();
+    return ExitOk;
+}
+
+// The arguments of "usuario": the options --server SERVIDOR and --admin, anywhere, and three
+// positional values.
+struct UserArguments {
+    QString server;
+    bool administrator = false;
+    QStringList values;
+};
+
+UserArguments userArguments(const QStringList& arguments) {
+    UserArguments parsed;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument.compare(QStringLiteral("--admin"), Qt::CaseInsensitive) == 0) {
+            parsed.administrator = true;
+        } else if (argument.compare(QStringLiteral("--server"), Qt::CaseInsensitive) == 0) {
+            if (i + 1 >= arguments.size() || !parsed.server.isEmpty())
+                throw AdminError(QStringLiteral("--server espera el nombre del servidor, una vez."),
+                                 AdminError::Kind::BadArguments);
+            parsed.server = arguments.at(++i);
+        } else {
+            parsed.values.append(argument);
+        }
+    }
+    if (parsed.values.size() != 3)
+        throw AdminError(QStringLiteral("usuario espera tres argumentos: BASE NOMBRE CLAVE."),
+                         AdminError::Kind::BadArguments);
+    return parsed;
+}
+
+int runUser(const QStringList& arguments, QTextStream& err) {
+    const UserArguments parsed = userArguments(arguments);
+    const QString& name = parsed.values.at(1);
+    const QString& password = parsed.values.at(2);
+    const UserChange change =
+        parsed.server.isEmpty()
+            ? saveUser(parsed.values.at(0), name, password, parsed.administrator)
+            : saveServerUser(parsed.server, parsed.values.at(0), name, password, parsed.administrator);
     err << (change == UserChange::Added ? "Usuario agregado: " : "Clave cambiada al usuario: ")
-        << name.trimmed() << '\n';
+        << name.trimmed() << (parsed.administrator ? " (administrador)\n" : "\n");
     if (password.contains(u';'))
         err << "Aviso: una clave con \";\" no puede pasarse en el texto de inicio; el usuario debera\n"
                "ingresarla en el dialogo de acceso.\n";
@@ -86,17 +146,23 @@ int runCommand(const QStringList& arguments, QTextStream& out, QTextStream& err)
             out.flush();
             return ExitOk;
         }
+        if (command == u"--version") {
+            out << "brelkato-admin " << BRELKATO_VERSION << '\n';
+            out.flush();
+            return ExitOk;
+        }
         if (command == u"demo") {
             if (arguments.size() > 2)
                 return badArguments(err, QStringLiteral("demo espera a lo sumo un argumento: la carpeta."));
             return runDemo(arguments.size() == 2 ? arguments.at(1) : platform::dataFolder(), out, err);
         }
-        if (command == u"usuario") {
-            if (arguments.size() != 4)
-                return badArguments(err,
-                                    QStringLiteral("usuario espera tres argumentos: BASE NOMBRE CLAVE."));
-            return runUser(arguments.at(1), arguments.at(2), arguments.at(3), err);
+        if (command == u"nueva") {
+            if (arguments.size() != 2)
+                return badArguments(err, QStringLiteral("nueva espera un argumento: la base a crear."));
+            return runNew(arguments.at(1), err);
         }
+        if (command == u"usuario")
+            return runUser(arguments, err);
         return badArguments(err, QStringLiteral("Orden desconocida: %1").arg(arguments.front()));
     } catch (const AdminError& error) {
         if (error.kind() == AdminError::Kind::BadArguments)

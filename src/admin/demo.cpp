@@ -6,6 +6,9 @@
 #include "sqlite_file.h"
 #include "users.h"
 
+#include "ado/connection.h"
+#include "commonlib/utilidades.h"
+#include "platform/runtime_error.h"
 #include "platform/text_rules.h"
 
 #include <QDir>
@@ -46,6 +49,99 @@ private:
     QStringList files_;
 };
 
+// Opens a SQLite file through the program's provider, for reading what a demo folder holds.
+bool openSqlite(ado::Connection& connection, const QString& path) {
+    try {
+        connection.Open(QStringLiteral("Provider=SQLite;Data Source={%1}").arg(path));
+        return true;
+    } catch (const platform::RuntimeError&) {
+        connection.closeQuietly();
+        return false;
+    }
+}
+
+bool hasTable(ado::Connection& connection, const QString& table) {
+    ado::Recordset tables = connection.OpenSchema(
+        ado::adSchemaTables, {platform::Value(), platform::Value(), platform::Value(table)});
+    const bool found = !tables.EOF_();
+    tables.Close();
+    return found;
+}
+
+// Whether the launch text still signs in on the main file: the sign-in's own lookup of the
+// administrator, whose stored password must still be the demo's.
+bool administratorKeepsDemoPassword(const QString& mainFile) {
+    const DemoUser& administrator = demoUsers().front();
+    ado::Connection connection;
+    if (!openSqlite(connection, mainFile))
+        return false;
+    bool keeps = false;
+    try {
+        if (hasTable(connection, QStringLiteral("TA_USUARIOS"))) {
+            ado::Recordset rows =
+                connection.Execute(QStringLiteral("SELECT Password FROM TA_USUARIOS WHERE Nombre = '%1' AND "
+                                                  "(SISTEMA = 'qm731xa' OR SISTEMA = 'QUIR')")
+                                       .arg(administrator.name));
+            for (; !rows.EOF_() && !keeps; rows.MoveNext()) {
+                const QString stored = rows.Fields(QStringLiteral("Password")).Value().toText();
+                keeps = platform::equalsNoCase(commonlib::Utilidades().Desencriptar(stored),
+                                               administrator.password);
+            }
+            rows.Close();
+        }
+    } catch (const platform::RuntimeError&) {
+        keeps = false;
+    }
+    connection.closeQuietly();
+    return keeps;
+}
+
+bool isStatisticsDatabase(const QString& statisticsFile) {
+    ado::Connection connection;
+    if (!openSqlite(connection, statisticsFile))
+        return false;
+    bool found = false;
+    try {
+        found = hasTable(connection, QStringLiteral("TA_CONFIGURACION"));
+    } catch (const platform::RuntimeError&) {
+        found = false;
+    }
+    connection.closeQuietly();
+    return found;
+}
+
+// Why the files already in the folder cannot be taken for the demo; empty when they can.
+QString whyNotTheDemo(const DemoDatabases& demo) {
+    const bool mainThere = QFileInfo::exists(demo.mainFile);
+    const bool statisticsThere = QFileInfo::exists(demo.statisticsFile);
+    if (!mainThere || !statisticsThere)
+        return QStringLiteral("El archivo %1 ya existe y falta %2; no se sobrescribe.")
+            .arg(mainThere ? demo.mainFile : demo.statisticsFile,
+                 mainThere ? demo.statisticsFile : demo.mainFile);
+    if (!administratorKeepsDemoPassword(demo.mainFile))
+        return QStringLiteral("El archivo %1 ya existe y no es la demostracion tal como se creo (otra base, "
+                              "o la clave de %2 cambio); no se sobrescribe. Abralo con su propio texto de "
+                              "inicio o elija otra carpeta.")
+            .arg(demo.mainFile, demoUsers().front().name);
+    if (!isStatisticsDatabase(demo.statisticsFile))
+        return QStringLiteral("El archivo %1 ya existe y no es una base de estadisticas; no se sobrescribe.")
+            .arg(demo.statisticsFile);
+    return {};
+}
+
+void requireFolderFor(const QString& folder) {
+    const QFileInfo folderInfo(folder);
+    if (folderInfo.exists() && !folderInfo.isDir())
+        throw AdminError(
+            QStringLiteral("%1 existe y no es una carpeta.").arg(QDir::toNativeSeparators(folder)));
+}
+
+void makeFolder(const QString& folder) {
+    if (!QDir().mkpath(QFileInfo(folder).absoluteFilePath()))
+        throw AdminError(
+            QStringLiteral("No se pudo crear la carpeta %1.").arg(QDir::toNativeSeparators(folder)));
+}
+
 } // namespace
 
 DemoDatabases createDemo(const QString& folder) {
@@ -68,18 +164,15 @@ DemoDatabases createDemo(const QString& folder) {
     // Checked before anything is made: a path the launch text cannot carry is of no use.
     result.launchText = buildLaunchText(launch);
 
-    const QFileInfo folderInfo(folder);
-    if (folderInfo.exists() && !folderInfo.isDir())
-        throw AdminError(
-            QStringLiteral("%1 existe y no es una carpeta.").arg(QDir::toNativeSeparators(folder)));
-    for (const QString& path : {result.mainFile, result.statisticsFile}) {
-        if (QFileInfo::exists(path))
-            throw AdminError(QStringLiteral("El archivo %1 ya existe; no se sobrescribe.").arg(path));
+    requireFolderFor(folder);
+    if (QFileInfo::exists(result.mainFile) || QFileInfo::exists(result.statisticsFile)) {
+        const QString why = whyNotTheDemo(result);
+        if (!why.isEmpty())
+            throw AdminError(why);
+        result.alreadyThere = true;
+        return result;
     }
-
-    if (!QDir().mkpath(dir.absolutePath()))
-        throw AdminError(
-            QStringLiteral("No se pudo crear la carpeta %1.").arg(QDir::toNativeSeparators(folder)));
+    makeFolder(folder);
 
     CreatedFiles created;
     created.add(result.mainFile);
@@ -91,6 +184,22 @@ DemoDatabases createDemo(const QString& folder) {
                    {QStringLiteral("estadisticas.sql"), QStringLiteral("demo_estadisticas.sql")});
     created.release();
     return result;
+}
+
+void createEmptyDatabase(const QString& path) {
+    if (platform::trimBlanks(path).isEmpty())
+        throw AdminError(QStringLiteral("Falta la ruta de la base de datos."),
+                         AdminError::Kind::BadArguments);
+    const QFileInfo info(path);
+    if (info.exists())
+        throw AdminError(QStringLiteral("El archivo %1 ya existe; no se sobrescribe.")
+                             .arg(QDir::toNativeSeparators(info.absoluteFilePath())));
+    requireFolderFor(info.absolutePath());
+    makeFolder(info.absolutePath());
+    CreatedFiles created;
+    created.add(info.absoluteFilePath());
+    createDatabase(info.absoluteFilePath(), {QStringLiteral("schema.sql")});
+    created.release();
 }
 
 } // namespace admin

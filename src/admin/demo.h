@@ -25,14 +25,23 @@ inline constexpr auto MainDatabaseFile = "brelkato.db";
 inline constexpr auto StatisticsDatabaseFile = "DV_ESTADISTICAS";
 
 struct DemoDatabases {
-    QString mainFile;       // absolute path of the main database
-    QString statisticsFile; // absolute path of the statistics database
-    QString launchText;     // opens the main database as the demo administrator
+    QString mainFile;          // absolute path of the main database
+    QString statisticsFile;    // absolute path of the statistics database
+    QString launchText;        // opens the main database as the demo administrator
+    bool alreadyThere = false; // both files were there already, as the demo made them
 };
 
 // Creates the folder when missing and, inside it, the main and statistics SQLite databases with
-// the schema and the demo data. Refuses to overwrite existing files; a failure removes whatever
-// file it had created. Raises AdminError.
+// the schema and the demo data; a failure removes whatever file it had created. Never overwrites:
+// when both files are there already and the launch text still opens them (suite databases whose
+// administrator keeps the demo's password), they are kept and given back (`alreadyThere`), so
+// later runs reach the demo the same way as the first; anything else there is refused.
+// Raises AdminError.
 DemoDatabases createDemo(const QString& folder);
+
+// Creates an empty main database at `path`: the suite's tables without rows, so a business starts
+// on its own data (users are added with saveUser). Creates the folder when missing; never
+// overwrites. Raises AdminError.
+void createEmptyDatabase(const QString& path);
 
 } // namespace admin

@@ -7,13 +7,18 @@
 
 #include <QFileInfo>
 
+#include <optional>
+
 namespace commonlib {
 
 namespace {
-QString iniPath(const QString& archivo) {
+// The files looked in, in order: a name with a folder is that file alone; a bare name is first the
+// user's own copy in their configuration folder, then the application folder's, so a user of a
+// shared install can set what the install's file does not.
+QStringList iniPaths(const QString& archivo) {
     if (archivo.contains(u'/') || archivo.contains(u'\\'))
-        return archivo;
-    return platform::applicationFolder() + archivo;
+        return {archivo};
+    return {platform::userConfigFolder() + archivo, platform::applicationFolder() + archivo};
 }
 
 QString withoutQuotes(const QString& value) {
@@ -21,18 +26,17 @@ QString withoutQuotes(const QString& value) {
         return value.mid(1, value.size() - 2);
     return value;
 }
-} // namespace
 
-QString ArchivoIni::LeerIni(const QString& archivo, const QString& seccion, const QString& clave,
-                            const QString& defecto) const {
-    const QString path = iniPath(archivo);
+// The key's value in one file; nothing when the file, the section or the key is missing or the
+// file cannot be read.
+std::optional<QString> valueInFile(const QString& path, const QString& seccion, const QString& clave) {
     if (!platform::fileExists(path))
-        return defecto;
+        return std::nullopt;
     QStringList lines;
     try {
         lines = platform::readTextLines(path);
     } catch (const platform::RuntimeError&) {
-        return defecto;
+        return std::nullopt;
     }
     const QString wantedSection = platform::trimBlanks(seccion);
     const QString wantedKey = platform::trimBlanks(clave);
@@ -54,6 +58,16 @@ QString ArchivoIni::LeerIni(const QString& archivo, const QString& seccion, cons
             continue;
         if (platform::equalsNoCase(platform::trimBlanks(line.left(equals)), wantedKey))
             return withoutQuotes(platform::trimBlanks(line.mid(equals + 1)));
+    }
+    return std::nullopt;
+}
+} // namespace
+
+QString ArchivoIni::LeerIni(const QString& archivo, const QString& seccion, const QString& clave,
+                            const QString& defecto) const {
+    for (const QString& path : iniPaths(archivo)) {
+        if (const std::optional<QString> value = valueInFile(path, seccion, clave))
+            return *value;
     }
     return defecto;
 }

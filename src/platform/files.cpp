@@ -79,28 +79,6 @@ bool fileExists(const QString& path) {
     return info.exists() && info.isFile();
 }
 
-QString fileCarriedOver(const QString& folder, const QString& previousFolder, const QString& name) {
-    const QString path = resolveCaseBlind(folder + name);
-    if (fileExists(path) || previousFolder.isEmpty())
-        return path;
-    const QString previous = resolveCaseBlind(previousFolder + name);
-    if (!fileExists(previous))
-        return path;
-    const QString carried = folder + QFileInfo(previous).fileName();
-    const QString partial = carried + QStringLiteral(".copiando");
-    QFile::remove(partial);
-    if (!QFile::copy(previous, partial))
-        return path;
-    // A copy keeps the original's permissions; the user's file must be the user's to write.
-    QFile::setPermissions(partial,
-                          QFile::permissions(partial) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
-    if (!QFile::rename(partial, carried)) {
-        QFile::remove(partial);
-        return path;
-    }
-    return carried;
-}
-
 QString readAllText(const QString& path) {
     return decodeWindows1252(readAllBytes(path));
 }

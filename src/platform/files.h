@@ -24,12 +24,6 @@ QString resolveCaseBlind(const QString& path);
 
 bool fileExists(const QString& path);
 
-// The path of the file `name` in `folder` (which ends in a separator), letter case aside. When
-// `folder` has no such file and `previousFolder` has one, that one is copied over first, through a
-// temporary name, so a failed copy leaves nothing half-written (the path is then that of a file
-// still missing, and the original stays where it was).
-QString fileCarriedOver(const QString& folder, const QString& previousFolder, const QString& name);
-
 // The whole file, decoded from Windows-1252.
 QString readAllText(const QString& path);
 // The file's lines without their line ends (CRLF or a lone LF); no final empty line.

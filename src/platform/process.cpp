@@ -64,24 +64,49 @@ QString applicationFolder() {
     return withTrailingSeparator(QFileInfo(executablePath()).absolutePath());
 }
 
-QString userDataFolder() {
+namespace {
+QString userDataFolderPath() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (folder.isEmpty())
         folder = QDir::homePath();
-    folder = QDir(folder).filePath(QStringLiteral("brelkato"));
+    return QDir(folder).filePath(QStringLiteral("brelkato"));
+}
+
+bool isSharedInstall(const QString& application) {
+    return QFileInfo::exists(application + QLatin1StringView(SharedInstallMarker));
+}
+
+bool dataStaysInApplicationFolder(const QString& application) {
+    return !isSharedInstall(application) && canCreateFilesIn(application);
+}
+} // namespace
+
+QString userDataFolder() {
+    const QString folder = userDataFolderPath();
     QDir().mkpath(folder);
     return withTrailingSeparator(folder);
 }
 
+QString userConfigFolder() {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (folder.isEmpty())
+        folder = QDir(QDir::homePath()).filePath(QStringLiteral(".config"));
+    return withTrailingSeparator(QDir(folder).filePath(QStringLiteral("brelkato")));
+}
+
 QString dataFolder() {
     const QString application = applicationFolder();
-    return canCreateFilesIn(application) ? application : userDataFolder();
+    return dataStaysInApplicationFolder(application) ? application : userDataFolder();
+}
+
+QString dataFolderLocation() {
+    const QString application = applicationFolder();
+    return dataStaysInApplicationFolder(application) ? application
+                                                     : withTrailingSeparator(userDataFolderPath());
 }
 
 QString dataFile(const QString& name) {
-    const QString folder = dataFolder();
-    const QString application = applicationFolder();
-    return fileCarriedOver(folder, folder == application ? QString() : application, name);
+    return resolveCaseBlind(dataFolder() + name);
 }
 
 QString launchText() {

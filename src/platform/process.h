@@ -14,16 +14,25 @@ QString executableName();
 // The application folder, ending in the native separator: the folder named by the environment
 // variable BRELKATO_HOME when set, otherwise the executable's folder.
 QString applicationFolder();
-// The folder for the files the program writes beside itself (query masks, column widths, the
-// connection list, the error log, embedded databases named without a folder): the application
-// folder when this user may write in it, otherwise userDataFolder(). Ends in the native separator.
+// The name of the file whose presence in the application folder marks an install shared by every
+// user of the machine (the package's /usr/lib/brelkato): such a folder never holds a user's files,
+// whoever runs the program, root included.
+inline constexpr auto SharedInstallMarker = "carpeta-compartida";
+// The folder for the files the program writes (query masks, column widths, the connection list,
+// the error logs, embedded databases named without a folder): the application folder when it is
+// not a shared install and this user may write in it (a folder install, a build folder,
+// BRELKATO_HOME), otherwise userDataFolder(). Ends in the native separator; created when missing.
 QString dataFolder();
+// Where dataFolder() is, without creating anything: for texts shown to people.
+QString dataFolderLocation();
 // The user's own folder for the program's files, created when missing: "brelkato" in the user's
 // data folder ($XDG_DATA_HOME, by default ~/.local/share; %LOCALAPPDATA% on Windows).
 QString userDataFolder();
-// The path of the program's writable file `name` (no folder) in dataFolder(). When that is the
-// user's folder and the file is only in the application folder (left there by a folder install,
-// or by an older version), it is first copied over, so the user keeps it.
+// The user's folder for settings, not created: "brelkato" in the user's configuration folder
+// ($XDG_CONFIG_HOME, by default ~/.config; %LOCALAPPDATA% on Windows). Ends in the separator.
+QString userConfigFolder();
+// The path of the program's writable file `name` (no folder) in dataFolder(), letter case aside.
+// Nothing is ever copied from the application folder: a file there may be another user's.
 QString dataFile(const QString& name);
 // The launch text: the command-line arguments after the program name, joined by blanks.
 QString launchText();

@@ -38,8 +38,10 @@ QString CarpetaLogErrores() {
     if (!platform::environmentVariable(QStringLiteral("temp")).isEmpty())
         carpeta = platform::environmentVariable(QStringLiteral("tmp"));
     carpeta = platform::trimBlanks(carpeta);
+    // Without them (as on Linux, where neither is usual) the log goes to the user's data folder,
+    // beside the program's other logs, rather than loose in the home folder.
     if (carpeta.isEmpty())
-        carpeta = commonlib::Equipo().CarpetaPorDefecto();
+        carpeta = platform::dataFolder();
     return platform::withTrailingSeparator(commonlib::Utilidades().CarpetaConBarra(carpeta));
 }
 

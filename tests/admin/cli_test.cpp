@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -21,15 +22,16 @@ struct ToolRun {
 };
 
 ToolRun runTool(const QStringList& arguments, const QString& workingFolder = {},
-                const QString& applicationFolder = {}) {
+                const QString& applicationFolder = {}, const QString& dataHome = {}) {
     QProcess process;
     if (!workingFolder.isEmpty())
         process.setWorkingDirectory(workingFolder);
-    if (!applicationFolder.isEmpty()) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!applicationFolder.isEmpty())
         environment.insert(QStringLiteral("BRELKATO_HOME"), applicationFolder);
-        process.setProcessEnvironment(environment);
-    }
+    if (!dataHome.isEmpty())
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(BRELKATO_ADMIN_EXE), arguments);
     EXPECT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
@@ -44,7 +46,9 @@ TEST(adminCli, WithoutArgumentsShowsUsageAndFails) {
     EXPECT_NE(run.exitCode, 0);
     EXPECT_TRUE(run.err.contains(QStringLiteral("Uso:")));
     EXPECT_TRUE(run.err.contains(QStringLiteral("brelkato-admin demo [CARPETA]")));
-    EXPECT_TRUE(run.err.contains(QStringLiteral("brelkato-admin usuario BASE NOMBRE CLAVE")));
+    EXPECT_TRUE(run.err.contains(QStringLiteral("brelkato-admin nueva BASE")));
+    EXPECT_TRUE(run.err.contains(
+        QStringLiteral("brelkato-admin usuario [--server SERVIDOR] BASE NOMBRE CLAVE [--admin]")));
     EXPECT_TRUE(run.out.isEmpty());
 
     const ToolRun help = runTool({QStringLiteral("ayuda")});
@@ -88,11 +92,123 @@ TEST(adminCli, DemoFromAnotherFolderPrintsTheLaunchTextAlone) {
     EXPECT_EQ(commonlib::Utilidades().Desencriptar(*stored),
               launchValue(launch, QStringLiteral("@Password")));
 
-    // A second demo in the same folder refuses and keeps what is there.
+    // A later run in the same folder keeps the demo as it is (with the rows of the first run) and
+    // prints the same launch text, so the program reaches it again.
+    ASSERT_TRUE(admin_testing::tryExecute(mainFile, QStringLiteral("INSERT INTO BRELKATO VALUES ('  13', "
+                                                                   "'Grua')"))
+                    .isEmpty());
     const ToolRun again = runTool({QStringLiteral("demo"), QStringLiteral("bases")}, folder.path());
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_EQ(again.out.trimmed(), launch);
+    EXPECT_TRUE(again.err.contains(QStringLiteral("ya estaban"))) << again.err.toStdString();
+    EXPECT_EQ(queryValue(mainFile, QStringLiteral("SELECT COUNT(*) FROM BRELKATO")), QStringLiteral("13"));
+
+    // Once the administrator's password has changed, the demo's launch text no longer signs in:
+    // refused, nothing touched, nothing printed.
+    ASSERT_EQ(runTool({QStringLiteral("usuario"), mainFile, *user, QStringLiteral("propia")}).exitCode, 0);
+    const ToolRun changed = runTool({QStringLiteral("demo"), QStringLiteral("bases")}, folder.path());
+    EXPECT_EQ(changed.exitCode, 1);
+    EXPECT_TRUE(changed.err.contains(QStringLiteral("ya existe"))) << changed.err.toStdString();
+    EXPECT_TRUE(changed.out.isEmpty());
+    EXPECT_EQ(queryValue(mainFile, QStringLiteral("SELECT COUNT(*) FROM BRELKATO")), QStringLiteral("13"));
+}
+
+// Files in the demo's place that are not the demo as made are never taken for it nor replaced.
+TEST(adminCli, DemoRefusesFilesThatAreNotTheDemo) {
+    testing_support::TempFolder folder;
+    ASSERT_EQ(runTool({QStringLiteral("nueva"), folder.file(QStringLiteral("brelkato.db"))}).exitCode, 0);
+    const ToolRun onlyMain = runTool({QStringLiteral("demo"), folder.path()});
+    EXPECT_EQ(onlyMain.exitCode, 1);
+    EXPECT_TRUE(onlyMain.err.contains(QStringLiteral("falta"))) << onlyMain.err.toStdString();
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("DV_ESTADISTICAS"))));
+
+    {
+        QFile statistics(folder.file(QStringLiteral("DV_ESTADISTICAS")));
+        ASSERT_TRUE(statistics.open(QIODevice::WriteOnly));
+    }
+    const ToolRun noAdministrator = runTool({QStringLiteral("demo"), folder.path()});
+    EXPECT_EQ(noAdministrator.exitCode, 1);
+    EXPECT_TRUE(noAdministrator.err.contains(QStringLiteral("no es la demostracion")))
+        << noAdministrator.err.toStdString();
+    EXPECT_TRUE(noAdministrator.out.isEmpty());
+    EXPECT_EQ(QFileInfo(folder.file(QStringLiteral("DV_ESTADISTICAS"))).size(), 0);
+}
+
+// Questions answer on standard output and write nothing: no data folder, no file.
+TEST(adminCli, HelpAndVersionHaveNoSideEffects) {
+    testing_support::TempFolder install;
+    testing_support::TempFolder dataHome;
+    {
+        QFile marker(install.file(QStringLiteral("carpeta-compartida")));
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    }
+    const ToolRun help = runTool({QStringLiteral("--help")}, {}, install.path(), dataHome.path());
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.startsWith(QStringLiteral("Uso:")));
+    EXPECT_TRUE(help.out.contains(QDir::toNativeSeparators(dataHome.file(QStringLiteral("brelkato")))))
+        << "names the user's data folder of a shared install";
+    const ToolRun version = runTool({QStringLiteral("--version")}, {}, install.path(), dataHome.path());
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, QStringLiteral("brelkato-admin " BRELKATO_VERSION "\n"));
+    EXPECT_TRUE(version.err.isEmpty());
+    EXPECT_EQ(QDir(dataHome.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(QDir(install.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("carpeta-compartida")});
+}
+
+// From the demo to real data: an empty database, its first user an administrator.
+TEST(adminCli, NuevaThenUsuarioAdminMakeARealDatabase) {
+    testing_support::TempFolder folder;
+    const QString base = folder.file(QStringLiteral("empresa/datos.db"));
+    const ToolRun created = runTool({QStringLiteral("nueva"), base});
+    ASSERT_EQ(created.exitCode, 0) << created.err.toStdString();
+    EXPECT_TRUE(created.out.isEmpty());
+    EXPECT_TRUE(created.err.contains(QStringLiteral("usuario ") + QDir::toNativeSeparators(base)))
+        << created.err.toStdString();
+    for (const char* table : {"BRELKATO", "TA_USUARIOS", "TA_CONFIGURACION", "Control_Acceso", "AUX_ERR"}) {
+        EXPECT_EQ(queryValue(base, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromUtf8(table))),
+                  QStringLiteral("0"))
+            << table;
+    }
+    EXPECT_EQ(queryValue(base, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+
+    const ToolRun again = runTool({QStringLiteral("nueva"), base});
     EXPECT_EQ(again.exitCode, 1);
-    EXPECT_TRUE(again.err.contains(QStringLiteral("ya existe"))) << again.err.toStdString();
-    EXPECT_TRUE(again.out.isEmpty());
+    EXPECT_TRUE(again.err.contains(QStringLiteral("ya existe")));
+
+    const auto userRow = [&](const QString& name) {
+        const auto rows = admin_testing::queryRows(
+            base,
+            QStringLiteral("SELECT Password, Administrador FROM TA_USUARIOS WHERE Nombre = '%1'").arg(name));
+        return rows.size() == 1 ? QStringList{commonlib::Utilidades().Desencriptar(rows[0][0]), rows[0][1]}
+                                : QStringList{QStringLiteral("<%1 filas>").arg(rows.size())};
+    };
+    const struct {
+        QStringList arguments;
+        const char* name;
+        QStringList row; // deciphered password, administrator mark
+    } steps[] = {
+        {{QStringLiteral("--admin"), base, QStringLiteral("GERENTE"), QStringLiteral("g1")},
+         "GERENTE",
+         {QStringLiteral("g1"), QStringLiteral("1")}},
+        {{base, QStringLiteral("CAJERO"), QStringLiteral("c1")},
+         "CAJERO",
+         {QStringLiteral("c1"), QStringLiteral("0")}},
+        // A new password alone keeps the administrator an administrator.
+        {{base, QStringLiteral("gerente"), QStringLiteral("g2")},
+         "GERENTE",
+         {QStringLiteral("g2"), QStringLiteral("1")}},
+        // --admin on an existing user makes them one.
+        {{base, QStringLiteral("CAJERO"), QStringLiteral("c2"), QStringLiteral("--ADMIN")},
+         "CAJERO",
+         {QStringLiteral("c2"), QStringLiteral("1")}},
+    };
+    for (const auto& step : steps) {
+        const ToolRun run = runTool(QStringList{QStringLiteral("usuario")} + step.arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(userRow(QString::fromUtf8(step.name)), step.row) << step.arguments.join(u' ').toStdString();
+    }
+    EXPECT_EQ(queryValue(base, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
 
 TEST(adminCli, UsuarioAddsThenChangesAUser) {
@@ -150,6 +266,13 @@ TEST(adminCli, BadCallsAndBadPathsFailWithAMessage) {
          1,
          "no es un archivo de base de datos SQLite"},
         {{QStringLiteral("demo"), plainFile}, 1, "no es una carpeta"},
+        {{QStringLiteral("nueva")}, 2, "nueva espera un argumento"},
+        {{QStringLiteral("nueva"), plainFile}, 1, "ya existe"},
+        {{QStringLiteral("nueva"), plainFile + QStringLiteral("/sub.db")}, 1, "no es una carpeta"},
+        {{QStringLiteral("usuario"), plainFile, QStringLiteral("JUAN"), QStringLiteral("c"),
+          QStringLiteral("--server")},
+         2,
+         "--server espera el nombre del servidor"},
         {{QStringLiteral("demo"), plainFile + QStringLiteral("/sub")}, 1, "No se pudo crear la carpeta"},
     };
     for (const auto& c : cases) {

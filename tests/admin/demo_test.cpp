@@ -1,5 +1,6 @@
 #include "admin/admin_error.h"
 #include "admin/demo.h"
+#include "admin/users.h"
 #include "ado/connection.h"
 #include "commonlib/utilidades.h"
 #include "database_reader.h"
@@ -153,19 +154,31 @@ TEST_F(adminDemoDatabase, ProgramsStatementsReadItThroughTheProvider) {
     statistics.Close();
 }
 
-TEST_F(adminDemoDatabase, RefusesToOverwriteAnExistingDemo) {
+// A later run finds the demo as it left it: kept with the operator's changes, and the same launch
+// text given back. Once its administrator's password has changed it is refused, never replaced.
+TEST_F(adminDemoDatabase, AnExistingDemoIsKeptAndRefusedOnceItsPasswordChanged) {
     ASSERT_EQ(admin_testing::tryExecute(demo.mainFile,
                                         QStringLiteral("DELETE FROM BRELKATO WHERE codigo = '   1'")),
               QString());
+    const admin::DemoDatabases again = admin::createDemo(folder.path());
+    EXPECT_TRUE(again.alreadyThere);
+    EXPECT_FALSE(demo.alreadyThere);
+    EXPECT_EQ(again.launchText, demo.launchText);
+    EXPECT_EQ(again.mainFile, demo.mainFile);
+    EXPECT_EQ(queryValue(demo.mainFile, QStringLiteral("SELECT COUNT(*) FROM BRELKATO")),
+              QStringLiteral("11"));
+
+    admin::saveUser(demo.mainFile, QStringLiteral("admin"), QStringLiteral("propia"));
     try {
         admin::createDemo(folder.path());
-        ADD_FAILURE() << "overwrote the demo";
+        ADD_FAILURE() << "took a changed demo for the demo";
     } catch (const AdminError& error) {
         EXPECT_EQ(error.kind(), AdminError::Kind::Failure);
         EXPECT_TRUE(error.message().contains(QStringLiteral("ya existe"))) << error.message().toStdString();
     }
     EXPECT_EQ(queryValue(demo.mainFile, QStringLiteral("SELECT COUNT(*) FROM BRELKATO")),
               QStringLiteral("11"));
+    EXPECT_EQ(queryValue(demo.mainFile, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
 
 TEST(adminDemoFolder, UnusableFoldersFailWithoutLeavingFiles) {

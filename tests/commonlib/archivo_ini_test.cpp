@@ -2,6 +2,7 @@
 #include "platform/files.h"
 #include "support/temp_folder.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -51,4 +52,38 @@ TEST(LeerIni, BareNameIsLookedForInTheApplicationFolder) {
                                    QStringLiteral("Styles"), QStringLiteral("1")),
               QStringLiteral("3"));
     saved.isEmpty() ? qunsetenv("BRELKATO_HOME") : qputenv("BRELKATO_HOME", saved);
+}
+
+// The user's own file, in their configuration folder, is read before the application folder's;
+// a key it lacks still comes from the application folder.
+TEST(LeerIni, UsersConfigurationFileComesBeforeTheApplicationFolders) {
+    TempFolder application;
+    TempFolder configHome;
+    platform::writeTextLines(application.file(QStringLiteral("qm731xa.ini")),
+                             {QStringLiteral("[ODBC]"), QStringLiteral("DriverSQLServer=FreeTDS"),
+                              QStringLiteral("DriverOracle=Oracle 19")});
+    ASSERT_TRUE(QDir().mkpath(configHome.file(QStringLiteral("brelkato"))));
+    platform::writeTextLines(
+        configHome.file(QStringLiteral("brelkato/QM731XA.INI")),
+        {QStringLiteral("[odbc]"), QStringLiteral("DriverSQLServer=/opt/tds/libtdsodbc.so")});
+    const QByteArray savedHome = qgetenv("BRELKATO_HOME");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("BRELKATO_HOME", application.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
+    const ArchivoIni ini;
+    EXPECT_EQ(ini.LeerIni(QStringLiteral("qm731xa.ini"), QStringLiteral("ODBC"),
+                          QStringLiteral("DriverSQLServer"), QString()),
+              QStringLiteral("/opt/tds/libtdsodbc.so"));
+    EXPECT_EQ(ini.LeerIni(QStringLiteral("qm731xa.ini"), QStringLiteral("ODBC"),
+                          QStringLiteral("DriverOracle"), QString()),
+              QStringLiteral("Oracle 19"));
+    EXPECT_EQ(ini.LeerIni(QStringLiteral("qm731xa.ini"), QStringLiteral("ODBC"), QStringLiteral("Otra"),
+                          QStringLiteral("defecto")),
+              QStringLiteral("defecto"));
+    // A path names one file: the user's folder plays no part.
+    EXPECT_EQ(ini.LeerIni(application.file(QStringLiteral("qm731xa.ini")), QStringLiteral("ODBC"),
+                          QStringLiteral("DriverSQLServer"), QString()),
+              QStringLiteral("FreeTDS"));
+    savedHome.isEmpty() ? qunsetenv("BRELKATO_HOME") : qputenv("BRELKATO_HOME", savedHome);
+    savedConfig.isEmpty() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", savedConfig);
 }

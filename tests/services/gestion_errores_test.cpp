@@ -112,14 +112,17 @@ TEST_F(GestionDeErrores, TheLogFolderFollowsTheTemporaryFolderVariables) {
     EXPECT_EQ(CarpetaLogErrores(), platform::withTrailingSeparator(propia))
         << "tmp, trimmed, when temp is set";
     const QByteArray temp = qgetenv("TEMP");
+    const QByteArray home = qgetenv("BRELKATO_HOME");
+    qputenv("BRELKATO_HOME", carpeta.path().toUtf8());
     qunsetenv("temp");
     qunsetenv("TEMP");
-    EXPECT_EQ(CarpetaLogErrores(), platform::withTrailingSeparator(QDir::homePath()))
-        << "without temp: the library's default folder";
+    EXPECT_EQ(CarpetaLogErrores(), platform::withTrailingSeparator(carpeta.path()))
+        << "without temp: the program's data folder, never the home folder";
     qputenv("temp", QByteArray("x"));
     qputenv("tmp", QByteArray("  "));
-    EXPECT_EQ(CarpetaLogErrores(), platform::withTrailingSeparator(QDir::homePath())) << "a blank tmp";
+    EXPECT_EQ(CarpetaLogErrores(), platform::withTrailingSeparator(carpeta.path())) << "a blank tmp";
     restaurar("TEMP", temp);
+    restaurar("BRELKATO_HOME", home);
 }
 
 TEST_F(GestionDeErrores, ATrappedRoutineActsOnTheAnswer) {
