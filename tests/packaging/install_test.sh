@@ -26,6 +26,8 @@ fi
 deb=$(ls "$work"/paquete/brelkato_*.deb)
 dpkg-deb -f "$deb" Depends | grep -q "qt6-qpa-plugins" || fail "el paquete no depende de qt6-qpa-plugins"
 dpkg-deb -f "$deb" Depends | grep -q "libqt6widgets6" || fail "faltan las dependencias de bibliotecas"
+dpkg-deb -f "$deb" Depends | grep -q "libxlsxwriter" || fail "el paquete no depende de libxlsxwriter (Planilla)"
+dpkg-deb -f "$deb" Depends | grep -q "libqt6printsupport6" || fail "el paquete no depende de libqt6printsupport6 (Reporte)"
 
 root="$work/raiz"
 dpkg-deb -x "$deb" "$root"

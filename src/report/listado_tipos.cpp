@@ -1,0 +1,177 @@
+#include "listado_tipos.h"
+
+#include "errores_archivo.h"
+#include "platform/text_rules.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace reportes {
+
+namespace {
+
+// Heights and positions in points.
+constexpr double kAltoFila = 14.0;
+constexpr double kAltoEncabezado = 78.0; // company and date, title, column titles and their rule
+constexpr double kAltoPie = 40.0;        // the total line and the page number
+constexpr double kColumnaCodigo = 48.0;  // width of the code column (codes right-aligned in it)
+constexpr double kSeparacion = 18.0;
+
+QFont fuente(double puntos, bool negrita = false) {
+    QFont letra(QStringLiteral("DejaVu Sans"));
+    letra.setStyleHint(QFont::SansSerif);
+    letra.setPointSizeF(puntos);
+    letra.setBold(negrita);
+    return letra;
+}
+
+QString fechaHora(const QDateTime& momento) {
+    return momento.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+}
+
+} // namespace
+
+QPageLayout PaginaListado() {
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
+                       QPageLayout::Millimeter);
+}
+
+DisenoListado::DisenoListado(const QSizeF& areaPuntos) : area_(areaPuntos) {
+    const double cuerpo = area_.height() - kAltoEncabezado - kAltoPie;
+    filasPorPagina_ = std::max(1, static_cast<int>(std::floor(cuerpo / kAltoFila)));
+}
+
+DisenoListado DisenoListado::De(const QPagedPaintDevice& dispositivo) {
+    return DisenoListado(dispositivo.pageLayout().paintRect(QPageLayout::Point).size());
+}
+
+long DisenoListado::Paginas(long filas) const {
+    return std::max(1L, (filas + filasPorPagina_ - 1) / filasPorPagina_);
+}
+
+void DisenoListado::DibujarPagina(QPainter& pintor, const EncabezadoListado& encabezado, long pagina,
+                                  long paginas, const std::vector<FilaTipo>& filas,
+                                  std::optional<long> total) const {
+    const double ancho = area_.width();
+    pintor.save();
+    pintor.setPen(Qt::black);
+
+    pintor.setFont(fuente(11, true));
+    pintor.drawText(QRectF(0, 0, ancho * 0.65, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                    platform::trimBlanks(encabezado.empresa));
+    pintor.setFont(fuente(9));
+    pintor.drawText(QRectF(ancho * 0.65, 0, ancho * 0.35, 16), Qt::AlignRight | Qt::AlignVCenter,
+                    fechaHora(encabezado.momento));
+    pintor.setFont(fuente(15, true));
+    pintor.drawText(QRectF(0, 22, ancho, 24), Qt::AlignHCenter | Qt::AlignVCenter,
+                    QStringLiteral("Tipos de Vehiculos"));
+
+    const double xDescripcion = kColumnaCodigo + kSeparacion;
+    pintor.setFont(fuente(10, true));
+    pintor.drawText(QRectF(0, 54, kColumnaCodigo, kAltoFila), Qt::AlignRight | Qt::AlignVCenter,
+                    QStringLiteral("Código"));
+    pintor.drawText(QRectF(xDescripcion, 54, ancho - xDescripcion, kAltoFila),
+                    Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Descripción"));
+    pintor.setPen(QPen(Qt::black, 0.8));
+    pintor.drawLine(QPointF(0, 71), QPointF(ancho, 71));
+
+    pintor.setFont(fuente(10));
+    double y = kAltoEncabezado;
+    for (const FilaTipo& fila : filas) {
+        // Codes are shown as stored, right-aligned: a right-justified code keeps its place and a
+        // leading zero stays.
+        pintor.drawText(QRectF(0, y, kColumnaCodigo, kAltoFila), Qt::AlignRight | Qt::AlignVCenter,
+                        platform::trimBlanks(fila.codigo));
+        pintor.drawText(QRectF(xDescripcion, y, ancho - xDescripcion, kAltoFila),
+                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, fila.descripcion);
+        y += kAltoFila;
+    }
+
+    const double pie = area_.height() - kAltoPie;
+    if (total) {
+        pintor.setPen(QPen(Qt::black, 0.8));
+        pintor.drawLine(QPointF(0, y + 3), QPointF(ancho, y + 3));
+        pintor.setFont(fuente(10, true));
+        pintor.drawText(QRectF(0, y + 5, ancho, kAltoFila), Qt::AlignLeft | Qt::AlignVCenter,
+                        QStringLiteral("Total de registros: ") +
+                            QLocale().toString(static_cast<qlonglong>(*total)));
+    }
+    pintor.setFont(fuente(9));
+    pintor.drawText(QRectF(0, pie + 22, ancho, kAltoFila), Qt::AlignHCenter | Qt::AlignVCenter,
+                    QStringLiteral("Página %1 de %2").arg(pagina).arg(paginas));
+    pintor.restore();
+}
+
+Resultado EscribirListado(QPagedPaintDevice& dispositivo, const LectorTipos& lector,
+                          const EncabezadoListado& encabezado, long total, const Avance& avance) {
+    const DisenoListado diseno = DisenoListado::De(dispositivo);
+    QPainter pintor;
+    if (!pintor.begin(&dispositivo))
+        throw errorDeArchivo(QString(), QStringLiteral("no se pudo empezar a dibujar el listado"));
+    // Points over the printable area, whatever the device's resolution.
+    const double escala = dispositivo.logicalDpiX() / 72.0;
+    pintor.scale(escala, escala);
+
+    const long paginas = diseno.Paginas(total);
+    const auto porPagina = static_cast<std::size_t>(diseno.FilasPorPagina());
+    std::vector<FilaTipo> filas;
+    filas.reserve(porPagina);
+    long pagina = 0;
+    long leidas = 0;
+    auto dibujar = [&](std::optional<long> totalFinal) {
+        if (pagina > 0 && !dispositivo.newPage())
+            throw errorDeArchivo(QString(), QStringLiteral("no se pudo empezar una página nueva"));
+        ++pagina;
+        // Rows added meanwhile by another workstation may ask for more pages than counted.
+        diseno.DibujarPagina(pintor, encabezado, pagina, std::max(paginas, pagina), filas, totalFinal);
+        filas.clear();
+    };
+    const bool completo = lector.Recorrer([&](const FilaTipo& fila) {
+        if (filas.size() == porPagina)
+            dibujar(std::nullopt);
+        filas.push_back(fila);
+        return avance(++leidas);
+    });
+    if (!completo) {
+        pintor.end();
+        return Resultado::Cancelado;
+    }
+    dibujar(leidas);
+    if (!pintor.end())
+        throw errorDeArchivo(QString(), QStringLiteral("no se pudo terminar el listado"));
+    return Resultado::Completo;
+}
+
+Resultado GuardarPdf(const QString& ruta, const LectorTipos& lector, const EncabezadoListado& encabezado,
+                     long total, const Avance& avance, const QPageLayout& pagina) {
+    // QSaveFile writes under a temporary name beside the file and renames it on commit; an
+    // uncommitted file is removed.
+    QSaveFile archivo(ruta);
+    if (!archivo.open(QIODevice::WriteOnly))
+        throw errorDeArchivo(ruta, archivo.errorString());
+    Resultado resultado = Resultado::Cancelado;
+    {
+        QPdfWriter pdf(&archivo);
+        pdf.setPageLayout(pagina);
+        pdf.setResolution(600);
+        pdf.setTitle(QStringLiteral("Tipos de Vehiculos"));
+        pdf.setCreator(QStringLiteral("brelkato"));
+        resultado = EscribirListado(pdf, lector, encabezado, total, avance);
+    }
+    if (resultado == Resultado::Cancelado) {
+        archivo.cancelWriting();
+        return resultado;
+    }
+    if (archivo.error() != QFileDevice::NoError || !archivo.commit())
+        throw errorDeArchivo(ruta, archivo.errorString());
+    return resultado;
+}
+
+} // namespace reportes
