@@ -5,8 +5,10 @@
 
 #include <QDateTime>
 #include <QPageLayout>
+#include <QSizeF>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class QPainter;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/dll_display.h"
+#include "display/lbf_ctrl_display.h"
 
 #include <QElapsedTimer>
 #include <QString>

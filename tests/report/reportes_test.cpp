@@ -112,9 +112,10 @@ std::map<QString, Celda> celdas(const QByteArray& hoja) {
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == u"c") {
-            actual = xml.attributes().value(u"r").toString();
-            resultado[actual] = {
-                xml.attributes().value(u"t").toString(), xml.attributes().value(u"s").toString(), {}};
+            actual = xml.attributes().value(QStringLiteral("r")).toString();
+            resultado[actual] = {xml.attributes().value(QStringLiteral("t")).toString(),
+                                 xml.attributes().value(QStringLiteral("s")).toString(),
+                                 {}};
         } else if (xml.isStartElement() && (xml.name() == u"t" || xml.name() == u"v")) {
             resultado[actual].texto += xml.readElementText();
         }
@@ -311,8 +312,8 @@ TEST_F(Reportes, TheWorkbookHoldsEveryRowWithItsCodeAsText) {
         else if (enFuentes && xml.isStartElement() && xml.name() == u"b")
             negritas.back() = true;
         else if (enFormatos && xml.isStartElement() && xml.name() == u"xf")
-            formatos.emplace_back(xml.attributes().value(u"fontId").toInt(),
-                                  xml.attributes().value(u"numFmtId").toInt());
+            formatos.emplace_back(xml.attributes().value(QStringLiteral("fontId")).toInt(),
+                                  xml.attributes().value(QStringLiteral("numFmtId")).toInt());
     }
     const auto formato = [&](const QString& referencia) {
         return formatos.at(leidas.at(referencia).estilo.toUInt());
@@ -441,6 +442,8 @@ TEST_F(Reportes, ThePreviewShowsEachPageAndSavesThePdf) {
         if (!vista)
             return 0;
         visto = true;
+        vista->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(vista));
         EXPECT_EQ(vista->windowTitle(), QStringLiteral("Reporte - Tipos de Vehiculos"));
         EXPECT_EQ(vista->Filas(), 100);
         EXPECT_EQ(vista->Paginas(), 3);
