@@ -24,10 +24,13 @@ constexpr double kAltoPie = 40.0;        // the total line and the page number
 constexpr double kColumnaCodigo = 48.0;  // width of the code column (codes right-aligned in it)
 constexpr double kSeparacion = 18.0;
 
-QFont fuente(double puntos, bool negrita = false) {
+// A font of the size given in points for a painter whose units are already points: the painter
+// turns point sizes into device pixels by itself, so the size is taken back to a 72-dpi device.
+QFont fuente(const QPainter& pintor, double puntos, bool negrita = false) {
     QFont letra(QStringLiteral("DejaVu Sans"));
     letra.setStyleHint(QFont::SansSerif);
-    letra.setPointSizeF(puntos);
+    const int dpi = pintor.device() ? pintor.device()->logicalDpiY() : 72;
+    letra.setPointSizeF(puntos * 72.0 / (dpi > 0 ? dpi : 72));
     letra.setBold(negrita);
     return letra;
 }
@@ -63,18 +66,18 @@ void DisenoListado::DibujarPagina(QPainter& pintor, const EncabezadoListado& enc
     pintor.save();
     pintor.setPen(Qt::black);
 
-    pintor.setFont(fuente(11, true));
+    pintor.setFont(fuente(pintor, 11, true));
     pintor.drawText(QRectF(0, 0, ancho * 0.65, 16), Qt::AlignLeft | Qt::AlignVCenter,
                     platform::trimBlanks(encabezado.empresa));
-    pintor.setFont(fuente(9));
+    pintor.setFont(fuente(pintor, 9));
     pintor.drawText(QRectF(ancho * 0.65, 0, ancho * 0.35, 16), Qt::AlignRight | Qt::AlignVCenter,
                     fechaHora(encabezado.momento));
-    pintor.setFont(fuente(15, true));
+    pintor.setFont(fuente(pintor, 15, true));
     pintor.drawText(QRectF(0, 22, ancho, 24), Qt::AlignHCenter | Qt::AlignVCenter,
                     QStringLiteral("Tipos de Vehiculos"));
 
     const double xDescripcion = kColumnaCodigo + kSeparacion;
-    pintor.setFont(fuente(10, true));
+    pintor.setFont(fuente(pintor, 10, true));
     pintor.drawText(QRectF(0, 54, kColumnaCodigo, kAltoFila), Qt::AlignRight | Qt::AlignVCenter,
                     QStringLiteral("Código"));
     pintor.drawText(QRectF(xDescripcion, 54, ancho - xDescripcion, kAltoFila),
@@ -82,7 +85,7 @@ void DisenoListado::DibujarPagina(QPainter& pintor, const EncabezadoListado& enc
     pintor.setPen(QPen(Qt::black, 0.8));
     pintor.drawLine(QPointF(0, 71), QPointF(ancho, 71));
 
-    pintor.setFont(fuente(10));
+    pintor.setFont(fuente(pintor, 10));
     double y = kAltoEncabezado;
     for (const FilaTipo& fila : filas) {
         // Codes are shown as stored, right-aligned: a right-justified code keeps its place and a
@@ -98,12 +101,12 @@ void DisenoListado::DibujarPagina(QPainter& pintor, const EncabezadoListado& enc
     if (total) {
         pintor.setPen(QPen(Qt::black, 0.8));
         pintor.drawLine(QPointF(0, y + 3), QPointF(ancho, y + 3));
-        pintor.setFont(fuente(10, true));
+        pintor.setFont(fuente(pintor, 10, true));
         pintor.drawText(QRectF(0, y + 5, ancho, kAltoFila), Qt::AlignLeft | Qt::AlignVCenter,
                         QStringLiteral("Total de registros: ") +
                             QLocale().toString(static_cast<qlonglong>(*total)));
     }
-    pintor.setFont(fuente(9));
+    pintor.setFont(fuente(pintor, 9));
     pintor.drawText(QRectF(0, pie + 22, ancho, kAltoFila), Qt::AlignHCenter | Qt::AlignVCenter,
                     QStringLiteral("Página %1 de %2").arg(pagina).arg(paginas));
     pintor.restore();

@@ -65,9 +65,9 @@ Resultado EscribirPlanilla(const QString& ruta, const LectorTipos& lector, long 
         throw errorDeArchivo(ruta, QStringLiteral("no se pudo crear el libro"));
 
     lxw_format* texto = workbook_add_format(libro.get());
-    format_set_num_format(texto, "@");
+    format_set_num_format_index(texto, 49); // the built-in text format, "@"
     lxw_format* encabezado = workbook_add_format(libro.get());
-    format_set_num_format(encabezado, "@");
+    format_set_num_format_index(encabezado, 49);
     format_set_bold(encabezado);
     format_set_bottom(encabezado, LXW_BORDER_THIN);
 

@@ -124,8 +124,11 @@ std::map<QString, Celda> celdas(const QByteArray& hoja) {
     return resultado;
 }
 
-QStringList archivosDe(const QString& carpeta) {
-    return QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+// The files of a folder, hidden ones included, in binary order and joined by "|".
+std::string archivosDe(const QString& carpeta) {
+    QStringList nombres = QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    std::sort(nombres.begin(), nombres.end());
+    return nombres.join(u'|').toStdString();
 }
 
 class Reportes : public ::testing::Test {
@@ -233,7 +236,7 @@ TEST_F(Reportes, ThePdfHoldsTheHeaderEveryRowThePageNumbersAndTheTotal) {
         EXPECT_TRUE(QRegularExpression(patron).match(paginas[pagina]).hasMatch())
             << "\"" << tipo.codigo.toStdString() << "\" on page " << pagina + 1;
     }
-    EXPECT_EQ(archivosDe(salida), (QStringList{"Tipos de Vehiculos.pdf", "no-es-carpeta"}));
+    EXPECT_EQ(archivosDe(salida), "Tipos de Vehiculos.pdf|no-es-carpeta");
 }
 
 TEST_F(Reportes, AnEmptyTableListsOnePageWithATotalOfNothing) {
@@ -250,7 +253,7 @@ TEST_F(Reportes, TheWorkbookHoldsEveryRowWithItsCodeAsText) {
     const LectorTipos lector(conexion(), 4);
     const QString libro = salida + QStringLiteral("/Tipos de Vehiculos.xlsx");
     ASSERT_EQ(reportes::EscribirPlanilla(libro, lector, 9, seguir), Resultado::Completo);
-    EXPECT_EQ(archivosDe(salida), (QStringList{"Tipos de Vehiculos.xlsx", "no-es-carpeta"}));
+    EXPECT_EQ(archivosDe(salida), "Tipos de Vehiculos.xlsx|no-es-carpeta");
 
     const QByteArray hoja = miembro(libro, QStringLiteral("xl/worksheets/sheet1.xml"));
     const auto leidas = celdas(hoja);
@@ -350,7 +353,7 @@ TEST_F(Reportes, AFailedOrCancelledWriteLeavesNoFile) {
                            }),
                   Resultado::Cancelado);
         EXPECT_EQ(vistas, 12);
-        EXPECT_EQ(archivosDe(salida), QStringList{"no-es-carpeta"}) << extension.toStdString();
+        EXPECT_EQ(archivosDe(salida), "no-es-carpeta") << extension.toStdString();
     }
 }
 
@@ -428,7 +431,7 @@ TEST_F(Reportes, AFailedPlanillaShowsTheErrorDialogRetriesAndLeavesNoFile) {
         EXPECT_TRUE(caja.text.contains(QStringLiteral("No se pudo escribir el archivo")))
             << caja.text.toStdString();
     }
-    EXPECT_EQ(archivosDe(salida), QStringList{"no-es-carpeta"});
+    EXPECT_EQ(archivosDe(salida), "no-es-carpeta");
 }
 
 TEST_F(Reportes, ThePreviewShowsEachPageAndSavesThePdf) {
