@@ -5,12 +5,15 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QLocale>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 
 namespace reportes {
@@ -39,7 +42,52 @@ QString fechaHora(const QDateTime& momento) {
     return momento.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
 }
 
+// Draws a row's text as glyphs of the listing's font from `punto` on the baseline (ending there
+// when `aDerecha`). The rows are most of a listing: placing glyphs by their advances skips the
+// text engine's line breaking and shaping, which the plain Latin text of codes and descriptions
+// does not need. A text with a character the font lacks goes through the text engine, which
+// finds another font for it.
+void dibujarRenglon(QPainter& pintor, const QRawFont& letra, const QString& texto, QPointF punto,
+                    bool aDerecha) {
+    if (texto.isEmpty())
+        return;
+    const QList<quint32> glifos = letra.glyphIndexesForString(texto);
+    const bool completo =
+        std::none_of(glifos.begin(), glifos.end(), [](quint32 glifo) { return glifo == 0; });
+    if (!completo || !letra.isValid()) {
+        // The font is sized for the device so that its pixels there are points here.
+        const double ancho = QFontMetricsF(pintor.font(), pintor.device()).horizontalAdvance(texto);
+        pintor.drawText(QPointF(aDerecha ? punto.x() - ancho : punto.x(), punto.y()), texto);
+        return;
+    }
+    const QList<QPointF> avances = letra.advancesForGlyphIndexes(glifos);
+    QList<QPointF> posiciones;
+    posiciones.reserve(avances.size());
+    double x = 0;
+    for (const QPointF& avance : avances) {
+        posiciones.append(QPointF(x, 0));
+        x += avance.x();
+    }
+    QGlyphRun renglon;
+    renglon.setRawFont(letra);
+    renglon.setGlyphIndexes(glifos);
+    renglon.setPositions(posiciones);
+    pintor.drawGlyphRun(QPointF(aDerecha ? punto.x() - x : punto.x(), punto.y()), renglon);
+}
+
 } // namespace
+
+const QRawFont& DisenoListado::letraFilas() const {
+    if (!letraFilas_) {
+        QFont letra(QStringLiteral("DejaVu Sans"));
+        letra.setStyleHint(QFont::SansSerif);
+        QRawFont cruda = QRawFont::fromFont(letra);
+        // The painter's units are points: a pixel of this font is a point.
+        cruda.setPixelSize(10);
+        letraFilas_ = cruda;
+    }
+    return *letraFilas_;
+}
 
 QPageLayout PaginaListado() {
     return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
@@ -86,14 +134,16 @@ void DisenoListado::DibujarPagina(QPainter& pintor, const EncabezadoListado& enc
     pintor.drawLine(QPointF(0, 71), QPointF(ancho, 71));
 
     pintor.setFont(fuente(pintor, 10));
+    const QRawFont& letra = letraFilas();
+    // The baseline that centres a line of this font in its row.
+    const double base = (kAltoFila + letra.ascent() - letra.descent()) / 2;
     double y = kAltoEncabezado;
     for (const FilaTipo& fila : filas) {
         // Codes are shown as stored, right-aligned: a right-justified code keeps its place and a
         // leading zero stays.
-        pintor.drawText(QRectF(0, y, kColumnaCodigo, kAltoFila), Qt::AlignRight | Qt::AlignVCenter,
-                        platform::trimBlanks(fila.codigo));
-        pintor.drawText(QRectF(xDescripcion, y, ancho - xDescripcion, kAltoFila),
-                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, fila.descripcion);
+        dibujarRenglon(pintor, letra, platform::trimBlanks(fila.codigo), QPointF(kColumnaCodigo, y + base),
+                       true);
+        dibujarRenglon(pintor, letra, fila.descripcion, QPointF(xDescripcion, y + base), false);
         y += kAltoFila;
     }
 

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QPageLayout>
+#include <QRawFont>
 #include <QSizeF>
 #include <QString>
 
@@ -48,7 +49,11 @@ public:
                        const std::vector<FilaTipo>& filas, std::optional<long> total) const;
 
 private:
+    // The font of the rows, 10 points, made once.
+    const QRawFont& letraFilas() const;
+
     QSizeF area_;
+    mutable std::optional<QRawFont> letraFilas_;
     int filasPorPagina_ = 1;
 };
 
