@@ -9,6 +9,7 @@
 #include "platform/operator_dialogs.h"
 #include "platform/process.h"
 #include "platform/text_rules.h"
+#include "report/comandos_reporte.h"
 #include "services/auditoria.h"
 #include "services/gestion_errores.h"
 #include "services/servicios.h"
@@ -466,6 +467,10 @@ void FRMBrelkato::click(const QString& BTag) {
         Grabando = false;
     } else if (comando == QStringLiteral("CONSULTAR")) {
         Consultar();
+    } else if (comando == QStringLiteral("REPORTE")) {
+        reportes::Reporte(this);
+    } else if (comando == QStringLiteral("PLANILLA")) {
+        reportes::Planilla(this);
     } else if (comando == QStringLiteral("CERRAR")) {
         Descargar();
     }

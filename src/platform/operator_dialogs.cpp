@@ -65,6 +65,10 @@ OperatorDialogs* installed = nullptr;
 
 } // namespace
 
+std::optional<QString> OperatorDialogs::saveFileDialog(const FileDialogRequest&) {
+    return std::nullopt;
+}
+
 OperatorDialogs& dialogs() {
     static ConsoleDialogs console;
     return installed ? *installed : console;

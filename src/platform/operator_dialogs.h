@@ -59,7 +59,7 @@ struct InputBoxRequest {
 struct FileDialogRequest {
     QString title;
     QString filter; // description, "|", pattern (several pairs may follow, joined by "|")
-    QString folder;
+    QString folder; // for the save dialog, the proposed path: folder and file name
 };
 
 class OperatorDialogs {
@@ -72,6 +72,9 @@ public:
     virtual std::optional<QString> inputBox(const InputBoxRequest& request) = 0;
     // Shows the open-file dialog; the chosen path, or std::nullopt when cancelled.
     virtual std::optional<QString> openFileDialog(const FileDialogRequest& request) = 0;
+    // Shows the save-file dialog (asking before replacing a file); the chosen path, or
+    // std::nullopt when cancelled. Without a window system nothing is chosen.
+    virtual std::optional<QString> saveFileDialog(const FileDialogRequest& request);
     // Shows a window modally and gives its result code once it is closed.
     virtual int showModal(QDialog& window) = 0;
 };

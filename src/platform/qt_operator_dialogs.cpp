@@ -114,6 +114,14 @@ std::optional<QString> QtOperatorDialogs::openFileDialog(const FileDialogRequest
     return path;
 }
 
+std::optional<QString> QtOperatorDialogs::saveFileDialog(const FileDialogRequest& request) {
+    const QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title,
+                                                      request.folder, qtFileFilter(request.filter));
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
 int QtOperatorDialogs::showModal(QDialog& window) {
     return window.exec();
 }

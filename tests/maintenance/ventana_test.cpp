@@ -256,10 +256,31 @@ TEST_F(Ventana, CancelNewAndTheIdleCommands) {
     ventana->click(QStringLiteral("NUEVO"));
     EXPECT_TRUE(ventana->ModoNuevo);
     EXPECT_EQ(codigo()->selectedText(), QStringLiteral("11"));
-    ventana->click(QStringLiteral("PLANILLA"));
-    ventana->click(QStringLiteral("REPORTE"));
     ventana->click(QStringLiteral("OTRA"));
     EXPECT_TRUE(dialogos.shown().empty());
+}
+
+TEST_F(Ventana, F4ShowsTheListingAndF6AsksWhereToSaveTheWorkbook) {
+    dialogos.answerModal([](QDialog&) { return 0; });
+    QTest::keyClick(codigo(), Qt::Key_F4);
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_EQ(dialogos.last().kind, ScriptedDialogs::Kind::Modal);
+    EXPECT_EQ(dialogos.last().title, QStringLiteral("Reporte - Tipos de Vehiculos"));
+
+    dialogos.answerFile(std::nullopt);
+    QTest::keyClick(codigo(), Qt::Key_F6);
+    ASSERT_EQ(dialogos.shown().size(), 2u);
+    EXPECT_EQ(dialogos.last().kind, ScriptedDialogs::Kind::SaveFile);
+    EXPECT_EQ(dialogos.last().title, QStringLiteral("Guardar la planilla"));
+
+    // The same commands from the buttons, and nothing else changes in the window.
+    dialogos.answerModal([](QDialog&) { return 0; });
+    ventana->click(QStringLiteral("REPORTE"));
+    dialogos.answerFile(std::nullopt);
+    ventana->click(QStringLiteral("PLANILLA"));
+    EXPECT_EQ(dialogos.shown().size(), 4u);
+    EXPECT_EQ(codigo()->text(), QStringLiteral("11"));
+    EXPECT_TRUE(barra().NuevoEnabled());
 }
 
 TEST_F(Ventana, FocusColoursAndTheQueryButton) {

@@ -39,6 +39,8 @@ dpkg-deb -f "$deb" Recommends | grep -qw "tdsodbc" || fail "el paquete no recomi
 description=$(dpkg-deb -f "$deb" Description)
 ! grep -q ";" <<<"$description" || fail "la descripcion tiene \";\": $description"
 [ "$(wc -l <<<"$description")" -ge 3 ] || fail "falta la descripcion larga: $description"
+dpkg-deb -f "$deb" Depends | grep -q "libxlsxwriter" || fail "el paquete no depende de libxlsxwriter (Planilla)"
+dpkg-deb -f "$deb" Depends | grep -q "libqt6printsupport6" || fail "el paquete no depende de libqt6printsupport6 (Reporte)"
 
 root="$work/raiz"
 dpkg-deb -x "$deb" "$root"

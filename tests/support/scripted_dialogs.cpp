@@ -25,6 +25,8 @@ const char* kindName(ScriptedDialogs::Kind kind) {
         return "input box";
     case ScriptedDialogs::Kind::File:
         return "file dialog";
+    case ScriptedDialogs::Kind::SaveFile:
+        return "save dialog";
     case ScriptedDialogs::Kind::Modal:
         return "modal window";
     }
@@ -91,6 +93,15 @@ std::optional<QString> ScriptedDialogs::inputBox(const platform::InputBoxRequest
 std::optional<QString> ScriptedDialogs::openFileDialog(const platform::FileDialogRequest& request) {
     Shown shown = box(Kind::File, request.title, request.title);
     shown.filter = request.filter;
+    shown.folder = request.folder;
+    const auto answer = next<FileAnswer>(shown);
+    return answer ? answer->path : std::nullopt;
+}
+
+std::optional<QString> ScriptedDialogs::saveFileDialog(const platform::FileDialogRequest& request) {
+    Shown shown = box(Kind::SaveFile, request.title, request.title);
+    shown.filter = request.filter;
+    shown.folder = request.folder;
     const auto answer = next<FileAnswer>(shown);
     return answer ? answer->path : std::nullopt;
 }

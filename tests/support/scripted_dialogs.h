@@ -19,7 +19,7 @@ namespace testing_support {
 // text, and is answered with its default button so the program can go on.
 class ScriptedDialogs final : public platform::OperatorDialogs {
 public:
-    enum class Kind { Message, Input, File, Modal };
+    enum class Kind { Message, Input, File, SaveFile, Modal };
 
     struct Shown {
         Kind kind = Kind::Message;
@@ -30,6 +30,7 @@ public:
         int defaultButton = 1;
         bool hidden = false;
         QString filter;
+        QString folder; // of a file dialog: the folder, or for the save dialog the proposed path
     };
 
     using ModalScript = std::function<int(QDialog&)>;
@@ -44,7 +45,7 @@ public:
     void answerMessage(int answer) { answers_.emplace_back(answer); }
     // Queues the text typed into the next input box (std::nullopt: cancelled).
     void answerInput(std::optional<QString> text) { answers_.emplace_back(InputAnswer{std::move(text)}); }
-    // Queues the path chosen in the next file dialog (std::nullopt: cancelled).
+    // Queues the path chosen in the next file dialog, open or save (std::nullopt: cancelled).
     void answerFile(std::optional<QString> path) { answers_.emplace_back(FileAnswer{std::move(path)}); }
     // Queues what the operator does in the next modal window; the script gives the result code.
     void answerModal(ModalScript script) { answers_.emplace_back(std::move(script)); }
@@ -58,6 +59,7 @@ public:
     int messageBox(const platform::MessageBoxRequest& request) override;
     std::optional<QString> inputBox(const platform::InputBoxRequest& request) override;
     std::optional<QString> openFileDialog(const platform::FileDialogRequest& request) override;
+    std::optional<QString> saveFileDialog(const platform::FileDialogRequest& request) override;
     int showModal(QDialog& window) override;
 
 private:
