@@ -296,9 +296,10 @@ TEST_F(Acceso, TryingAgainFromRegistrarLeavesTheShownDialogAlive) {
         dialogo.TxtServidor->setText(QStringLiteral("sqlite"));
         dialogo.Registrar();
         EXPECT_FALSE(exterior.isNull()) << "the dialog whose Registrar asked is still there";
-        if (exterior)
+        if (exterior) {
             EXPECT_EQ(dialogo.TxtServidor->text(), QStringLiteral("sqlite"));
-        dialogo.Cancelar();
+            dialogo.Cancelar();
+        }
         return 0;
     });
     dialogos.answerMessage(platform::answer::Yes); // " Error de Conexion a Base de Datos": try again
