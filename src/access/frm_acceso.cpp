@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -63,13 +64,8 @@ QPushButton* boton(const char* nombre, const QString& texto, QWidget* padre) {
 
 frmAcceso::frmAcceso(QWidget* parent) : QDialog(parent) {
     construir();
-    // Load handler: centred on the screen at the size its layout gives it, the registered
-    // connections listed, the hints shown.
-    adjustSize();
-    if (const QScreen* pantalla = QGuiApplication::primaryScreen()) {
-        const QRect area = pantalla->geometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
+    // Load handler: centred on the screen (at its first show, when the layout has given it its
+    // size), the registered connections listed, the hints shown.
     llenarlist();
     MensajeInicial(TxtUserId);
     MensajeInicial(TxtUserPassword);
@@ -173,6 +169,16 @@ void frmAcceso::construir() {
     connect(Label8, &QLabel::linkActivated, this, [](const QString& direccion) {
         services::AbrirDocumento(direccion, platform::Value::fromBoolean(true));
     });
+}
+
+void frmAcceso::showEvent(QShowEvent* event) {
+    if (!centrado_) {
+        centrado_ = true;
+        // The dialog itself, not its frame, whose size the window manager gives only later.
+        if (const QScreen* pantalla = QGuiApplication::primaryScreen())
+            setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), pantalla->geometry()));
+    }
+    QDialog::showEvent(event);
 }
 
 bool frmAcceso::eventFilter(QObject* watched, QEvent* event) {

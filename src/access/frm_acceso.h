@@ -66,6 +66,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void reject() override { Cancelar(); }
 
 private:
@@ -73,6 +74,7 @@ private:
     void construir();
     bool ajustandoPista_ = false;
     bool enUso_ = false;
+    bool centrado_ = false;
 };
 
 // Shows the dialog modally through the operator dialogs and gives the result code; meanwhile it
