@@ -300,8 +300,10 @@ bool FRMBrelkato::eventFilter(QObject* watched, QEvent* event) {
 void FRMBrelkato::TeclaCampo(int index, int tecla) {
     if (campos().EsTeclaAvance(tecla)) {
         CampoValida(index, txtFields[index]);
+        // From this field itself: right after the query window closes, a desktop has not yet
+        // given this window back the focus, so there is no focused field to start from.
         if (!HayError)
-            campos().AvanzarFoco(tecla);
+            campos().AvanzarFocoDesde(*txtFields[index]);
     }
     UtilVex1->setConsultaEnabled(!trimBlanks(txtFields[index]->tag()).isEmpty());
 }

@@ -14,7 +14,7 @@ admin=$2
 screenshots=${3:-}
 limit=15 # seconds any one wait may take
 
-for tool in Xvfb openbox xdotool xprop import sqlite3; do
+for tool in Xvfb openbox xdotool xprop xwininfo import sqlite3; do
     if ! command -v "$tool" >/dev/null; then
         echo "escritorio: $tool is missing (scripts/install-deps installs it)" >&2
         [ -n "${CI:-}" ] && exit 1
@@ -86,12 +86,18 @@ none_named() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 keys() { xdotool key --clearmodifiers --delay 30 "$@"; }
 type_text() { xdotool type --clearmodifiers --delay 30 "$1"; }
 
+geometry() { # the window's inside, on the screen, as X= Y= WIDTH= HEIGHT=
+    xwininfo -id "$1" | awk -F: '
+        /Absolute upper-left X/ { print "X=" $2 } /Absolute upper-left Y/ { print "Y=" $2 }
+        /Width/ { print "WIDTH=" $2 } /Height/ { print "HEIGHT=" $2 }' | tr -d ' '
+}
+
 # Whether a field-sized block of the window is drawn cyan (0, 255, 255) on the screen: the
 # window's part of a screenshot of the whole screen, as plain PPM, its cyan pixels counted and
 # boxed.
 field_cyan() {
-    local X Y WIDTH HEIGHT SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$1")"
+    local X Y WIDTH HEIGHT
+    eval "$(geometry "$1")"
     import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" -depth 8 -compress none ppm:- 2>/dev/null | awk '
         /^#/ { next }
         {
@@ -120,8 +126,8 @@ field_cyan() {
 
 shot() { # window, file name: the window's part of the screen, into the screenshot folder if given
     [ -n "$screenshots" ] || return 0
-    local X Y WIDTH HEIGHT SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$1")"
+    local X Y WIDTH HEIGHT
+    eval "$(geometry "$1")"
     import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$screenshots/$2"
 }
 
@@ -140,7 +146,7 @@ until_true "the window to take the focus" is_active "$main"
 until_true "the focused code field drawn cyan" field_cyan "$main"
 shot "$main" ventana-foco-cian.png
 
-# F5 opens the list; part of a description narrows it at once; Enter takes the row.
+# F5 opens the list; part of a description, typed at once, finds its row; Enter takes it.
 pick() { # typed text -> the list opened, searched and accepted
     keys F5
     local list
@@ -148,7 +154,8 @@ pick() { # typed text -> the list opened, searched and accepted
     until_true "the list to take the focus" is_active "$list"
     type_text "$1"
     [ -f "${screenshots:-/nonexistent}/lista-consulta.png" ] || shot "$list" lista-consulta.png
-    keys Return
+    # Down takes the focus from the search box to the list, on the row found; Enter there takes it.
+    keys Down Return
     until_true "the list to close" none_named '^Consulta\.\.\.$'
     until_true "the window to take the focus back" is_active "$main"
 }
