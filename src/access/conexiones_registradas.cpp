@@ -34,6 +34,16 @@ std::vector<ConexionRegistrada> LeerConexiones(const QString& archivo) {
     return conexiones;
 }
 
+namespace {
+// A field as the connection file's readers take it back: a value holding a comma (a server
+// written "host,port") goes between double quotes, as the suite's comma-separated input expects;
+// any other value is written as it is. Values never hold a double quote.
+QString campoDelArchivo(const QString& valor) {
+    const QString limpio = trimBlanks(valor);
+    return limpio.contains(u',') ? u'"' + limpio + u'"' : limpio;
+}
+} // namespace
+
 void AgregarConexion(const QString& Nombre, const QString& Base, const QString& Usuario, const QString& Clave,
                      const QString& Servidor) {
     if (trimBlanks(RutaConexiones()).isEmpty())
@@ -43,8 +53,9 @@ void AgregarConexion(const QString& Nombre, const QString& Base, const QString& 
     if (platform::fileExists(archivo))
         ultimo = platform::readAllText(archivo).split(QStringLiteral("\r\n")).last();
     const QString cifrada = commonlib::Utilidades().Encriptar(Clave);
-    const QString registro = trimBlanks(Nombre) + u',' + trimBlanks(Base) + u',' + trimBlanks(Usuario) +
-                             u',' + trimBlanks(cifrada) + u',' + trimBlanks(Servidor);
+    const QString registro = campoDelArchivo(Nombre) + u',' + campoDelArchivo(Base) + u',' +
+                             campoDelArchivo(Usuario) + u',' + campoDelArchivo(cifrada) + u',' +
+                             campoDelArchivo(Servidor);
     platform::appendTextLine(archivo,
                              (trimBlanks(ultimo).isEmpty() ? QString() : QStringLiteral("\r")) + registro);
 }

@@ -2,6 +2,7 @@
 
 #include "conexiones_registradas.h"
 
+#include "commonlib/archivo_ini.h"
 #include "commonlib/utilidades.h"
 #include "data/global_state.h"
 #include "platform/error_styles.h"
@@ -23,6 +24,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -32,8 +34,12 @@ namespace acceso {
 using platform::trimBlanks;
 
 namespace {
-// The maker's web address shown at the foot of the dialog.
-const QString kDireccionWeb = QStringLiteral("https://www.example.com/soporte");
+// The support address shown at the foot of the dialog: key "DireccionWeb" of section [Soporte]
+// of the INI file "qm731xa.ini"; without it the link is not shown.
+QString direccionSoporte() {
+    return trimBlanks(commonlib::ArchivoIni().LeerIni(
+        QStringLiteral("qm731xa.ini"), QStringLiteral("Soporte"), QStringLiteral("DireccionWeb"), QString()));
+}
 
 QLabel* etiqueta(const char* nombre, const QString& texto, QWidget* padre) {
     auto* label = new QLabel(texto, padre);
@@ -58,11 +64,8 @@ QPushButton* boton(const char* nombre, const QString& texto, QWidget* padre) {
 
 frmAcceso::frmAcceso(QWidget* parent) : QDialog(parent) {
     construir();
-    // Load handler: centred on the screen, the registered connections listed, the hints shown.
-    if (const QScreen* pantalla = QGuiApplication::primaryScreen()) {
-        const QRect area = pantalla->geometry();
-        move((area.width() - width()) / 2, (area.height() - height()) / 2);
-    }
+    // Load handler: centred on the screen (at its first show, when the layout has given it its
+    // size), the registered connections listed, the hints shown.
     llenarlist();
     MensajeInicial(TxtUserId);
     MensajeInicial(TxtUserPassword);
@@ -88,6 +91,8 @@ void frmAcceso::construir() {
     TxtUserId = caja("TxtUserId", QStringLiteral("Ingrese el nombre de usuario"), framAcceso);
     TxtUserPassword = caja("TxtUserPassword", QStringLiteral("Ingrese la contraseña"), framAcceso);
     TxtUserPassword->setEchoMode(QLineEdit::Password);
+    // The typed characters show as "*", whatever the style draws by default.
+    TxtUserPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     TxtDbName = caja("TxtDbName", QStringLiteral("ingrese el nombre de la base de datos"), framAcceso);
     TxtServidor =
         caja("TxtServidor", QStringLiteral("ingrese el nombre del servidor e instancia"), framAcceso);
@@ -127,8 +132,10 @@ void frmAcceso::construir() {
     bcCancelar = boton("bcCancelar", QStringLiteral("Cancelar"), this);
     CmdRegistrar = boton("CmdRegistrar", QStringLiteral("Registrar"), this);
     CmdLineaComando = boton("CmdLineaComando", QStringLiteral("Crear Acceso Directo"), this);
-    Label8 = etiqueta("Label8", QStringLiteral("<a href=\"%1\">%1</a>").arg(kDireccionWeb), this);
+    const QString direccion = direccionSoporte();
+    Label8 = etiqueta("Label8", QStringLiteral("<a href=\"%1\">%1</a>").arg(direccion.toHtmlEscaped()), this);
     Label8->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    Label8->setVisible(!direccion.isEmpty());
 
     auto* botones = new QHBoxLayout;
     botones->addWidget(CmdRegistrar);
@@ -162,6 +169,16 @@ void frmAcceso::construir() {
     connect(Label8, &QLabel::linkActivated, this, [](const QString& direccion) {
         services::AbrirDocumento(direccion, platform::Value::fromBoolean(true));
     });
+}
+
+void frmAcceso::showEvent(QShowEvent* event) {
+    if (!centrado_) {
+        centrado_ = true;
+        // The dialog itself, not its frame, whose size the window manager gives only later.
+        if (const QScreen* pantalla = QGuiApplication::primaryScreen())
+            setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), pantalla->geometry()));
+    }
+    QDialog::showEvent(event);
 }
 
 bool frmAcceso::eventFilter(QObject* watched, QEvent* event) {
@@ -300,6 +317,14 @@ std::unique_ptr<frmAcceso>& instancia() {
 }
 } // namespace
 
+int MostrarAcceso(frmAcceso& dialogo) {
+    const bool antes = dialogo.enUso_;
+    dialogo.enUso_ = true;
+    const int resultado = platform::dialogs().showModal(dialogo);
+    dialogo.enUso_ = antes;
+    return resultado;
+}
+
 frmAcceso& frmAccesoCargado() {
     if (!instancia())
         instancia() = std::make_unique<frmAcceso>();
@@ -307,17 +332,21 @@ frmAcceso& frmAccesoCargado() {
 }
 
 void DescargarfrmAcceso() {
-    instancia().reset();
+    if (instancia() && !instancia()->enUso())
+        instancia().reset();
 }
 
 bool DialogoConexionAcceso::Mostrar(data::ParametrosConexion& datos) {
-    frmAcceso& dialogo = frmAccesoCargado();
+    std::unique_ptr<frmAcceso> propio;
+    if (instancia() && instancia()->enUso())
+        propio = std::make_unique<frmAcceso>(instancia().get());
+    frmAcceso& dialogo = propio ? *propio : frmAccesoCargado();
     dialogo.TxtDbName->setText(datos.TxtDbName);
     dialogo.TxtServidor->setText(datos.TxtServidor);
     dialogo.TxtUserId->setText(datos.TxtUserId);
     dialogo.TxtUserPassword->setText(datos.TxtUserPassword);
     dialogo.CboPlataformaDB->setCurrentIndex(0);
-    platform::dialogs().showModal(dialogo);
+    MostrarAcceso(dialogo);
     const bool aceptado = dialogo.Aceptar;
     if (aceptado) {
         datos.TxtDbName = dialogo.TxtDbName->text();
@@ -326,12 +355,14 @@ bool DialogoConexionAcceso::Mostrar(data::ParametrosConexion& datos) {
         datos.TxtUserPassword = dialogo.TxtUserPassword->text();
         datos.CboPlataformaDB = dialogo.CboPlataformaDB->currentIndex();
     }
-    DescargarfrmAcceso();
+    if (!propio)
+        DescargarfrmAcceso();
     return aceptado;
 }
 
 void DialogoConexionAcceso::Ocultar() {
-    if (instancia())
+    // The dialog in use stays up under the next question: hiding it would end its modal show.
+    if (instancia() && !instancia()->enUso())
         instancia()->hide();
 }
 

@@ -60,31 +60,47 @@ public:
     void Registrar();
     void CrearAccesoDirecto();
 
+    // Whether the dialog is being shown modally now: its buttons' actions may be running, and
+    // they use it until they end.
+    bool enUso() const { return enUso_; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void reject() override { Cancelar(); }
 
 private:
+    friend int MostrarAcceso(frmAcceso& dialogo);
     void construir();
     bool ajustandoPista_ = false;
+    bool enUso_ = false;
+    bool centrado_ = false;
 };
 
-// The process-wide instance, loaded on first use; Descargar unloads it (the next use loads it
-// again, running its load handler).
+// Shows the dialog modally through the operator dialogs and gives the result code; meanwhile it
+// is in use. Every caller shows it through here.
+int MostrarAcceso(frmAcceso& dialogo);
+
+// The process-wide instance, loaded on first use, owned here; Descargar unloads it (the next use
+// loads it again, running its load handler). An instance in use is never unloaded under its
+// actions: Descargar leaves it, and the program unloads it before it ends.
 frmAcceso& frmAccesoCargado();
 void DescargarfrmAcceso();
 
 // The connection dialog data access asks for parameters through: fills the access dialog with
 // what was tried, shows it and reads back the boxes and the platform; the dialog is unloaded
-// afterwards.
+// afterwards. Asked while the dialog is in use (its Registrar connecting with what was typed,
+// and the operator choosing to try again), it shows a dialog of its own over it, which lives
+// only for that question, and leaves the one in use as it is.
 class DialogoConexionAcceso final : public data::DialogoConexion {
 public:
     bool Mostrar(data::ParametrosConexion& datos) override;
     void Ocultar() override;
 };
 
-// The desktop shortcut to the program: a ".desktop" launcher on Linux desktops, named after the
-// program and pointing at the executable in the application folder. Gives its path.
+// The desktop shortcut to the program: a ".desktop" launcher, named after the program, that runs
+// the program's executable (wherever BRELKATO_HOME points the application folder) and shows the
+// program's icon beside it. Gives its path.
 QString CrearLanzadorEscritorio(const QString& carpetaEscritorio);
 
 } // namespace acceso

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
@@ -174,10 +175,21 @@ void frmAcceso::Registrar() {
     platform::runTrapped(cierre, avisarFalloRegistro);
 }
 
+namespace {
+// The program's icon beside its executable (a folder install and the package both put it there),
+// else the icon the package gives the desktop's icon theme.
+QString iconoDelPrograma(const QString& ejecutable) {
+    const QString icono =
+        platform::resolveCaseBlind(platform::withTrailingSeparator(QFileInfo(ejecutable).absolutePath()) +
+                                   QStringLiteral("dorvane.ico"));
+    return platform::fileExists(icono) ? icono : QStringLiteral("brelkato");
+}
+} // namespace
+
 QString CrearLanzadorEscritorio(const QString& carpetaEscritorio) {
     const QString programa = trimBlanks(platform::executableName());
-    const QString ejecutable =
-        commonlib::Utilidades().CarpetaConBarra(platform::applicationFolder()) + programa;
+    // The running program itself: BRELKATO_HOME moves the application's files, not the program.
+    const QString ejecutable = platform::executableFile();
     const QString ruta = QDir(carpetaEscritorio).filePath(programa + QStringLiteral(".desktop"));
     QFile archivo(ruta);
     if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -185,7 +197,7 @@ QString CrearLanzadorEscritorio(const QString& carpetaEscritorio) {
     // No arguments and no working folder: the program reads its connection from its own sources.
     const QString texto = QStringLiteral("[Desktop Entry]\nType=Application\nName=") + programa +
                           QStringLiteral("\nExec=\"") + ejecutable + QStringLiteral("\"\nIcon=") +
-                          ejecutable + QStringLiteral("\nTerminal=false\n");
+                          iconoDelPrograma(ejecutable) + QStringLiteral("\nTerminal=false\n");
     archivo.write(texto.toUtf8());
     archivo.close();
     archivo.setPermissions(archivo.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);

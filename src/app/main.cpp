@@ -62,6 +62,8 @@ int main(int argc, char** argv) {
             ventana.close();
         });
     const int estado = QApplication::exec();
+    // The access dialog start-up left loaded goes with the application, not after it.
+    acceso::DescargarfrmAcceso();
     data::setDialogoConexion(nullptr);
     platform::setDialogs(nullptr);
     return estado;

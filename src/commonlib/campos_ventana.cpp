@@ -51,9 +51,12 @@ bool CamposVentana::EsTeclaAvance(int tecla) const {
 }
 
 void CamposVentana::AvanzarFoco(int) const {
-    QWidget* current = QApplication::focusWidget();
-    if (!current)
-        return;
+    if (QWidget* current = QApplication::focusWidget())
+        AvanzarFocoDesde(*current);
+}
+
+void CamposVentana::AvanzarFocoDesde(QWidget& campo) const {
+    QWidget* current = &campo;
     QWidget* window = current->window();
     for (QWidget* next = current->nextInFocusChain(); next && next != current;
          next = next->nextInFocusChain()) {

@@ -33,6 +33,10 @@ public:
     bool EsTeclaAvance(int tecla) const;
     // Moves the focus from the focused field to the next one in the window's tab order.
     void AvanzarFoco(int tecla) const;
+    // The same from a given field, whether or not its window is active now: a modal window that
+    // has just closed leaves the activation of the one below to the window manager, which gives
+    // it a moment later; the next field then takes the focus when it does.
+    void AvanzarFocoDesde(QWidget& campo) const;
     // Filters a typed character: Enter becomes 0 (the key-down handler already moved on) so the
     // field does not beep; every other character passes unchanged.
     void FiltrarTecla(platform::TextBox& campo, int& caracter) const;

@@ -1,15 +1,10 @@
 #include "equipo.h"
 
 #include "platform/process.h"
+#include "platform/shell.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QProcess>
 #include <QSysInfo>
-#include <QUrl>
-
-#include <pwd.h>
-#include <unistd.h>
 
 namespace commonlib {
 
@@ -18,14 +13,7 @@ QString Equipo::NombreEquipo() const {
 }
 
 QString Equipo::NombreUsuarioEquipo() const {
-    for (const char* variable : {"USERNAME", "USER", "LOGNAME"}) {
-        const QString name = qEnvironmentVariable(variable);
-        if (!name.isEmpty())
-            return name;
-    }
-    if (const passwd* entry = getpwuid(getuid()))
-        return QString::fromLocal8Bit(entry->pw_name);
-    return {};
+    return platform::signedOnUserName();
 }
 
 QString Equipo::CarpetaPorDefecto() const {
@@ -37,16 +25,7 @@ bool Equipo::AbrirConShell(long, const QString&, const QString& archivo, const Q
     QString target = archivo;
     if (target.size() >= 2 && target.startsWith(u'"') && target.endsWith(u'"'))
         target = target.mid(1, target.size() - 2);
-    if (target.isEmpty())
-        return false;
-    const bool isAddress =
-        target.contains(QStringLiteral("://")) || target.startsWith(QStringLiteral("mailto:"));
-    const QString argument =
-        isAddress ? target : QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath()).toString();
-    QStringList arguments{argument};
-    if (!parametros.isEmpty())
-        arguments << QProcess::splitCommand(parametros);
-    return QProcess::startDetached(QStringLiteral("xdg-open"), arguments, carpeta);
+    return platform::openWithDesktop(target, parametros, carpeta);
 }
 
 } // namespace commonlib

@@ -36,7 +36,7 @@ std::int16_t DB_Dll::TratamientoErrores(const platform::RuntimeError& CodErr, st
                       trimBlanks(CodErr.Description);
             const QString nombre = Rutina.isEmpty() || Rutina.isNull() ? QString() : Rutina.toText();
             rutina = nombre.isEmpty() ? QString() : QStringLiteral(" - ") + nombre;
-            titulo = CodErr.Source + rutina + QStringLiteral(" Aviso al operador!!! - 5 ");
+            titulo = platform::titleSource(CodErr) + rutina + QStringLiteral(" Aviso al operador!!! - 5 ");
         },
     });
     if (CodErr.Number == 0)

@@ -46,8 +46,9 @@ QPixmap dibujarCuadro(int numero) {
 
 } // namespace
 
-Lbf_CtrlDisplay::Lbf_CtrlDisplay(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+// Not kept on top: a message box or the access dialog shown while the banner is up must come
+// above it, so nothing the operator has to answer is ever hidden under it.
+Lbf_CtrlDisplay::Lbf_CtrlDisplay(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
     setWindowTitle(QStringLiteral("Procesando Datos"));
     setFixedSize(400, 150);
     setObjectName(QStringLiteral("Lbf_CtrlDisplay"));

@@ -24,6 +24,8 @@
 #include <QMouseEvent>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace maintenance {
 
 using data::gDB;
@@ -52,10 +54,13 @@ int px(int twips) {
     return static_cast<int>(std::lround(twips * dpi / 1440.0));
 }
 
+// The skin's style sheet paints the fields' background over the palette; a field's own style sheet
+// comes before the window's, so the colour is set in both and shows with any skin.
 void colorDeFondo(QWidget* campo, const QColor& color) {
     QPalette colores = campo->palette();
     colores.setColor(QPalette::Base, color);
     campo->setPalette(colores);
+    campo->setStyleSheet(QStringLiteral("background-color: %1;").arg(color.name()));
 }
 
 // Pasted and dropped text goes through the filter that typed keys go through; the cursor stays
@@ -371,6 +376,11 @@ bool FRMBrelkato::eventFilter(QObject* watched, QEvent* event) {
         UtilVex1->KeyAnalisis(static_cast<std::int16_t>(codigo));
         if (descargada_)
             return true;
+        // A command that moved the focus to another field (a save or a new record returns to the
+        // code) has handled the key: the field it left does not handle it as its own afterwards.
+        if (const QWidget* foco = QApplication::focusWidget();
+            foco != campo && std::find(txtFields.cbegin(), txtFields.cend(), foco) != txtFields.cend())
+            return true;
         TeclaCampo(index, codigo);
         // Escape and the function keys are the toolbar's: the field does not pass them on to
         // the window, which would analyse them a second time.
@@ -400,8 +410,10 @@ bool FRMBrelkato::eventFilter(QObject* watched, QEvent* event) {
 void FRMBrelkato::TeclaCampo(int index, int tecla) {
     if (campos().EsTeclaAvance(tecla)) {
         CampoValida(index, txtFields[index]);
+        // From this field itself: right after the query window closes, a desktop has not yet
+        // given this window back the focus, so there is no focused field to start from.
         if (!HayError)
-            campos().AvanzarFoco(tecla);
+            campos().AvanzarFocoDesde(*txtFields[index]);
     }
     UtilVex1->setConsultaEnabled(!trimBlanks(txtFields[index]->tag()).isEmpty());
 }

@@ -53,6 +53,10 @@ QString withTrailingSeparator(const QString& folder) {
     return native;
 }
 
+QString executableFile() {
+    return QFileInfo(executablePath()).canonicalFilePath();
+}
+
 QString executableName() {
     return QFileInfo(executablePath()).completeBaseName();
 }

@@ -11,6 +11,8 @@ namespace platform {
 
 // The executable's name without folder or extension ("brelkato").
 QString executableName();
+// The running executable's full path (links resolved), whatever BRELKATO_HOME says.
+QString executableFile();
 // The application folder, ending in the native separator: the folder named by the environment
 // variable BRELKATO_HOME when set, otherwise the executable's folder.
 QString applicationFolder();

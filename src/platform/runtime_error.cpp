@@ -1,5 +1,7 @@
 #include "runtime_error.h"
 
+#include "process.h"
+
 #include <new>
 
 namespace platform {
@@ -7,6 +9,10 @@ namespace platform {
 RuntimeError::RuntimeError(long number, QString description, QString source)
     : Number(number), Description(std::move(description)), Source(std::move(source)),
       whatText_(QStringLiteral("%1: %2").arg(number).arg(Description).toStdString()) {}
+
+QString titleSource(const RuntimeError& error) {
+    return error.Source.isEmpty() ? executableName() : error.Source;
+}
 
 RuntimeError toRuntimeError(std::exception_ptr failure) {
     try {

@@ -24,6 +24,11 @@ private:
     std::string whatText_;
 };
 
+// The source an error's dialog title names: the error's own, or the program's name for an error
+// the program raised itself (one without a source), as the original run time named its project
+// there.
+QString titleSource(const RuntimeError& error);
+
 // Run-time error numbers raised by the platform layer.
 namespace errors {
 inline constexpr long InvalidProcedureCall = 5;

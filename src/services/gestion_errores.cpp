@@ -66,7 +66,7 @@ std::int16_t GestionErrores(const platform::RuntimeError& Error, std::optional<i
         },
         [&] {
             rutina = Rutina ? QStringLiteral(" - ") + *Rutina : QString();
-            titulo = Error.Source + rutina + QStringLiteral(" Aviso al operador!!! - 2 ");
+            titulo = platform::titleSource(Error) + rutina + QStringLiteral(" Aviso al operador!!! - 2 ");
         },
         [&] { botones = Botones.value_or(18); },
     });

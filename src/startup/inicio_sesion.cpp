@@ -278,7 +278,7 @@ private:
             dialogo.TxtUserId->setText(sesion.UsuarioLogeado);
             dialogo.TxtUserPassword->setText(sesion.ClaveUsuario);
             dialogo.CboPlataformaDB->setCurrentIndex(0);
-            platform::dialogs().showModal(dialogo);
+            acceso::MostrarAcceso(dialogo);
             if (!dialogo.Aceptar)
                 terminar(0);
             const QString base = dialogo.TxtDbName->text();

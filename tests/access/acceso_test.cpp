@@ -9,11 +9,16 @@
 #include "support/temp_folder.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -215,11 +220,107 @@ TEST_F(Acceso, RegisteringAnEmbeddedDatabaseStoresIt) {
     data::gDB().gCnn.closeQuietly();
 }
 
-TEST_F(Acceso, DesktopLauncherPointsAtTheProgram) {
+TEST_F(Acceso, DesktopLauncherRunsTheProgramWithItsIcon) {
+    // The application folder is the test's (BRELKATO_HOME): the launcher still runs the program
+    // that made it, which does not live there.
     const QString lanzador = acceso::CrearLanzadorEscritorio(carpeta.path());
     EXPECT_TRUE(lanzador.endsWith(QStringLiteral("acceso_tests.desktop")));
     const QString texto = QString::fromUtf8(bytesDe(lanzador));
-    EXPECT_TRUE(
-        texto.contains(QStringLiteral("Exec=\"") + carpeta.path() + QStringLiteral("/acceso_tests\"")));
     EXPECT_TRUE(texto.startsWith(QStringLiteral("[Desktop Entry]")));
+    const QString programa = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+    EXPECT_TRUE(texto.contains(QStringLiteral("\nExec=\"") + programa + QStringLiteral("\"\n")))
+        << texto.toStdString();
+    EXPECT_FALSE(texto.contains(carpeta.path() + QStringLiteral("/acceso_tests")));
+    // No icon file beside this program: the icon the package gives the desktop's theme; never
+    // the executable itself.
+    EXPECT_TRUE(texto.contains(QStringLiteral("\nIcon=brelkato\n"))) << texto.toStdString();
+}
+
+// A server written "host,port" (as SQL Server takes it) holds a comma: its fields are quoted, so
+// the record reads back whole and the connection is found again.
+TEST_F(Acceso, AServerWithItsPortAfterACommaRoundTrips) {
+    acceso::RutaConexiones() = bases;
+    acceso::AgregarConexion(QStringLiteral("DB1 / SRV01,1433"), QStringLiteral("db1"), QStringLiteral("db1"),
+                            QStringLiteral("db1"), QStringLiteral("SRV01,1433"));
+    EXPECT_EQ(bytesDe(bases), "\"DB1 / SRV01,1433\",db1,db1," +
+                                  commonlib::Utilidades().Encriptar(QStringLiteral("db1")).toLatin1() +
+                                  ",\"SRV01,1433\"\r\n");
+    frmAcceso dialogo;
+    ASSERT_EQ(dialogo.lstBases->count(), 1);
+    EXPECT_EQ(dialogo.lstBases->item(0)->text(), QStringLiteral("DB1 / SRV01,1433"));
+    EXPECT_EQ(dialogo.TxtServidor->text(), QStringLiteral("SRV01,1433"));
+    EXPECT_EQ(dialogo.TxtDbName->text(), QStringLiteral("db1"));
+    EXPECT_EQ(dialogo.Clave, QStringLiteral("db1"));
+
+    const QByteArray antes = bytesDe(bases);
+    dialogo.TxtDbName->setText(QStringLiteral("db1"));
+    dialogo.TxtServidor->setText(QStringLiteral("srv01,1433"));
+    dialogos.answerMessage(platform::answer::OK);
+    dialogo.Registrar();
+    EXPECT_EQ(dialogos.last().text, QStringLiteral("La conexion que intenta registrar ya existe "));
+    EXPECT_EQ(bytesDe(bases), antes);
+}
+
+TEST_F(Acceso, OpensCentredShowsStarsAndTheSupportLinkFromTheIni) {
+    {
+        frmAcceso dialogo;
+        dialogo.TxtUserPassword->setText(QStringLiteral("clave"));
+        EXPECT_EQ(dialogo.TxtUserPassword->displayText(), QStringLiteral("*****"));
+        EXPECT_TRUE(dialogo.Label8->isHidden()) << "no support address configured, no link";
+        dialogo.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialogo));
+        const QPoint centro = QGuiApplication::primaryScreen()->geometry().center();
+        EXPECT_LE((dialogo.geometry().center() - centro).manhattanLength(), 2)
+            << "centred at the size its layout gives it";
+    }
+    escribirBytes(carpeta.file(QStringLiteral("qm731xa.ini")),
+                  "[Soporte]\r\nDireccionWeb=https://soporte.example.org/brelkato\r\n");
+    frmAcceso dialogo;
+    EXPECT_FALSE(dialogo.Label8->isHidden());
+    EXPECT_TRUE(dialogo.Label8->text().contains(QStringLiteral("https://soporte.example.org/brelkato")));
+}
+
+// Registrar connects with what was typed; when that fails and the operator chooses to try again,
+// data access asks for the parameters while the dialog is still shown. The question gets a dialog
+// of its own; the one that asked stays alive for the rest of its Registrar and its caller.
+TEST_F(Acceso, TryingAgainFromRegistrarLeavesTheShownDialogAlive) {
+    acceso::DialogoConexionAcceso conexion;
+    data::setDialogoConexion(&conexion);
+    const QString falta = carpeta.file(QStringLiteral("no-existe.db"));
+    QPointer<frmAcceso> exterior;
+    QPointer<frmAcceso> interior;
+    dialogos.answerModal([&](QDialog& ventana) {
+        auto& dialogo = static_cast<frmAcceso&>(ventana);
+        exterior = &dialogo;
+        dialogo.TxtDbName->setText(falta);
+        dialogo.TxtServidor->setText(QStringLiteral("sqlite"));
+        dialogo.Registrar();
+        EXPECT_FALSE(exterior.isNull()) << "the dialog whose Registrar asked is still there";
+        if (exterior) {
+            EXPECT_EQ(dialogo.TxtServidor->text(), QStringLiteral("sqlite"));
+            dialogo.Cancelar();
+        }
+        return 0;
+    });
+    dialogos.answerMessage(platform::answer::Yes); // " Error de Conexion a Base de Datos": try again
+    dialogos.answerModal([&](QDialog& ventana) {
+        auto& dialogo = static_cast<frmAcceso&>(ventana);
+        interior = &dialogo;
+        EXPECT_NE(interior.data(), exterior.data());
+        dialogo.Cancelar();
+        return 0;
+    });
+    dialogos.answerMessage(platform::answer::OK); // "NO SE PUDO CONECTAR AL SERVIDOR ..."
+
+    data::ParametrosConexion datos;
+    datos.TxtDbName = QStringLiteral("EMPRESA");
+    EXPECT_FALSE(conexion.Mostrar(datos));
+    EXPECT_EQ(dialogos.pending(), 0u);
+    ASSERT_GE(dialogos.shown().size(), 4u);
+    EXPECT_EQ(dialogos.shown()[1].title, QStringLiteral(" Error de Conexion a Base de Datos"));
+    EXPECT_TRUE(dialogos.shown()[3].text.startsWith(QStringLiteral("NO SE PUDO CONECTAR AL SERVIDOR")));
+    EXPECT_TRUE(interior.isNull()) << "the inner dialog lived for its question only";
+    EXPECT_TRUE(exterior.isNull()) << "the dialog is unloaded once its caller has read it";
+    data::setDialogoConexion(nullptr);
+    data::gDB().gCnn.closeQuietly();
 }

@@ -70,7 +70,8 @@ TEST_F(TratamientoErrores, AnswersAndTheirLogTexts) {
                                               "mismatch Respondi\u00F3 : ") +
                                QString::fromUtf8(casos[i].texto)))
             << lineas[i].toStdString();
-    EXPECT_EQ(dialogos.last().title, QStringLiteral(" Aviso al operador!!! - 5 "));
+    EXPECT_EQ(dialogos.last().title, QStringLiteral("data_tests Aviso al operador!!! - 5 "))
+        << "an error without a source names the program";
 }
 
 TEST_F(TratamientoErrores, NoErrorNoDialogNoLine) {

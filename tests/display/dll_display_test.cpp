@@ -36,6 +36,8 @@ TEST(Dll_Display, StartShowsTheTitledBannerWithOrWithoutCancelar) {
         EXPECT_EQ(cartel->CmdDisplayCancelar()->isVisible(), permite);
         EXPECT_EQ(cartel->CmdDisplayCancelar()->text(), QStringLiteral("&Cancelar"));
         EXPECT_NEAR(cartel->windowOpacity(), 200.0 / 255.0, 0.01);
+        EXPECT_FALSE(cartel->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            << "a dialog shown during the start-up must come above the banner";
         EXPECT_EQ(cartel->cuadroMostrado(), 1);
         EXPECT_EQ(cartel->contador(), 0);
         banner.CartelCerrar();

@@ -4,6 +4,7 @@
 #include "maintenance/frm_brelkato.h"
 #include "maintenance/utilvex.h"
 #include "services/auditoria.h"
+#include "startup/estilo.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 
@@ -294,6 +295,54 @@ TEST_F(Ventana, FocusColoursAndTheQueryButton) {
     codigo()->setFocus();
     EXPECT_TRUE(barra().ConsultaEnabled());
     EXPECT_EQ(codigo()->palette().color(QPalette::Base), QColor(0, 255, 255));
+}
+
+// The skins paint every entry field's background in their style sheet; the focus colour must show
+// through it, on the screen, not only in the palette.
+TEST_F(Ventana, TheFocusedFieldIsDrawnCyanUnderEverySkin) {
+    const auto fondo = [](platform::TextBox* campo) {
+        // Right of the text, inside the border: only the background is drawn there.
+        return campo->grab().toImage().pixelColor(campo->width() - 6, campo->height() / 2);
+    };
+    // The skin is chosen in the application folder's INI for this user and database.
+    const QByteArray home = qgetenv("BRELKATO_HOME");
+    const QByteArray usuario = qgetenv("USERNAME");
+    qputenv("BRELKATO_HOME", carpeta.path().toUtf8());
+    qputenv("USERNAME", "operador");
+    gDB().gDBName = QStringLiteral("empresa");
+    for (const char* valor : {"1", "2", "3", "4", "5"}) {
+        SCOPED_TRACE(valor);
+        QFile ini(carpeta.file(QStringLiteral("qm731xa.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QByteArray("[OPERADOR_EMPRESAStyles]\r\nStyles=") + valor + "\r\n");
+        ini.close();
+        ventana->setStyleSheet(QString());
+        startup::AplicarEstilo(*ventana);
+        ASSERT_FALSE(ventana->styleSheet().isEmpty()) << "the skin was applied";
+        codigo()->setFocus();
+        EXPECT_EQ(fondo(codigo()), QColor(0, 255, 255));
+        descripcion()->setEnabled(true);
+        descripcion()->setFocus();
+        EXPECT_EQ(fondo(descripcion()), QColor(0, 255, 255));
+        EXPECT_EQ(fondo(codigo()), QColor(255, 255, 255));
+    }
+    gDB().gDBName = ruta;
+    home.isNull() ? qunsetenv("BRELKATO_HOME") : qputenv("BRELKATO_HOME", home);
+    usuario.isNull() ? qunsetenv("USERNAME") : qputenv("USERNAME", usuario);
+}
+
+// F2 saves from the description and prepares the next record: the code field takes the focus
+// and, as whenever it does, enables Consultar (and so F5).
+TEST_F(Ventana, AfterSavingWithF2TheCodeFieldOffersTheQuery) {
+    escribir(codigo(), QStringLiteral("12"));
+    enter(codigo());
+    ASSERT_EQ(QApplication::focusWidget(), descripcion());
+    escribir(descripcion(), QStringLiteral("Moto"));
+    QTest::keyClick(descripcion(), Qt::Key_F2);
+    EXPECT_EQ(descripcionDe("  12"), QStringLiteral("Moto"));
+    EXPECT_EQ(QApplication::focusWidget(), codigo());
+    EXPECT_EQ(codigo()->text(), QStringLiteral("13"));
+    EXPECT_TRUE(barra().ConsultaEnabled());
 }
 
 TEST_F(Ventana, WithoutAQueryEngineTheQuerySaysSo) {

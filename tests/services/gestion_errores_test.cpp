@@ -140,7 +140,8 @@ TEST_F(GestionDeErrores, ATrappedRoutineActsOnTheAnswer) {
     EXPECT_EQ(salida, platform::TrapOutcome::Completed);
     EXPECT_EQ(intentos, 2);
     EXPECT_TRUE(siguiente);
-    EXPECT_TRUE(dialogos.last().title.endsWith(QStringLiteral(" - Prueba Aviso al operador!!! - 2 ")));
+    EXPECT_EQ(dialogos.last().title, QStringLiteral("services_tests - Prueba Aviso al operador!!! - 2 "))
+        << "an error the program raised itself names the program as its source";
 }
 
 namespace {

@@ -19,6 +19,39 @@ QString attribute(const QString& key, const QString& value) {
     return key + QStringLiteral("={") + inner + QStringLiteral("};");
 }
 
+// The attributes the translation reads and writes in the driver's own words, and those only OLE DB
+// knows. Any other attribute of the ADO string (an extended property such as
+// TrustServerCertificate or Encrypt) is the driver's and reaches it as it was written.
+bool translatedKey(const QString& key) {
+    static const char* const keys[] = {"Provider",
+                                       "Server",
+                                       "Data Source",
+                                       "Address",
+                                       "Addr",
+                                       "Database",
+                                       "Initial Catalog",
+                                       "UID",
+                                       "User ID",
+                                       "UserID",
+                                       "User",
+                                       "PWD",
+                                       "Password",
+                                       "Application Name",
+                                       "APP",
+                                       "DRIVER",
+                                       "PORT",
+                                       "Integrated Security",
+                                       "Trusted_Connection",
+                                       "TDS_Version",
+                                       "ClientCharset",
+                                       "Persist Security Info",
+                                       "OLE DB Services"};
+    for (const char* known : keys)
+        if (key.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 QString driverAttribute(const QString& driver) {
     // A driver file path or a registered name: both go between braces.
     return QStringLiteral("DRIVER={") + driver + QStringLiteral("};");
@@ -56,17 +89,23 @@ QString toOdbcConnectionString(const QString& adoString, const QString& userId, 
         return text;
     }
 
+    const bool freeTds = isFreeTds(sqlServerDriver);
     QString text = driverAttribute(sqlServerDriver);
     QString server = parsed.valueOf({"Server", "Data Source", "Address", "Addr"}).value_or(QString());
-    QString port;
+    QString port = parsed.value(QStringLiteral("PORT")).value_or(QString());
     const qsizetype comma = server.indexOf(u',');
     if (comma >= 0) {
         port = server.mid(comma + 1).trimmed();
         server = server.left(comma).trimmed();
     }
-    text += attribute(QStringLiteral("SERVER"), server);
-    if (!port.isEmpty())
-        text += attribute(QStringLiteral("PORT"), port);
+    // FreeTDS takes the port apart; Microsoft's drivers, as SQL Server itself, after a comma.
+    if (freeTds || port.isEmpty()) {
+        text += attribute(QStringLiteral("SERVER"), server);
+        if (!port.isEmpty())
+            text += attribute(QStringLiteral("PORT"), port);
+    } else {
+        text += attribute(QStringLiteral("SERVER"), server + u',' + port);
+    }
     if (auto database = parsed.valueOf({"Database", "Initial Catalog"}))
         text += attribute(QStringLiteral("DATABASE"), *database);
     text += attribute(QStringLiteral("UID"), user);
@@ -78,7 +117,10 @@ QString toOdbcConnectionString(const QString& adoString, const QString& userId, 
                      security->compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 ||
                      security->compare(QLatin1String("true"), Qt::CaseInsensitive) == 0))
         text += QStringLiteral("Trusted_Connection=yes;");
-    if (isFreeTds(sqlServerDriver)) {
+    for (const auto& [key, value] : parsed.attributes())
+        if (!translatedKey(key))
+            text += attribute(key, value);
+    if (freeTds) {
         text += attribute(QStringLiteral("TDS_Version"),
                           parsed.value(QStringLiteral("TDS_Version")).value_or(QStringLiteral("7.4")));
         text += attribute(QStringLiteral("ClientCharset"),

@@ -9,7 +9,10 @@ namespace ado::odbc {
 //  - "Provider=SQLOLEDB" (or SQLNCLI*, MSOLEDBSQL, none at all) with Server/Data Source,
 //    Database/Initial Catalog, UID/User ID and PWD/Password becomes
 //    "DRIVER={driver};SERVER=host;PORT=port;DATABASE=db;UID=user;PWD=password;", the driver being
-//    sqlServerDriver and "host,port" split in two. With FreeTDS (the registered name "FreeTDS" or
+//    sqlServerDriver; a server "host,port" is split in two for FreeTDS and kept as SQL Server
+//    writes it ("SERVER=host,port;") for Microsoft's drivers. Every other attribute of the ADO
+//    string (extended properties such as "TrustServerCertificate=yes;Encrypt=no;") follows as it
+//    is. With FreeTDS (the registered name "FreeTDS" or
 //    its libtdsodbc file) "TDS_Version=7.4;ClientCharset=UTF-8;" follow, unless the ADO string
 //    gives TDS_Version or ClientCharset itself, whose values are then kept: older TDS versions
 //    lose the wide texts and the SQL Server 2005+ types, and the client character set decides
