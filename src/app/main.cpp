@@ -27,7 +27,8 @@ bool answeredQuestion(int argc, char** argv) {
     if (std::strcmp(argv[1], "--help") == 0) {
         std::printf("Uso: brelkato [TEXTO DE INICIO], por ejemplo brelkato "
                     "\"@Server=sqlite;@DbName=brelkato.db;@Usuario=ADMIN;@Password=admin;\" "
-                    "(sin texto pide la conexion; brelkato-admin --help crea una base de demostracion)\n");
+                    "(sin texto pide la conexion; brelkato-admin demo crea la base de demostracion e imprime "
+                    "su texto de inicio)\n");
         return true;
     }
     return false;
