@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
-#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,7 +39,10 @@ namespace {
 class Dialogs final : public platform::OperatorDialogs {
 public:
     std::function<void(query::Lib_FrmCons3&)> alMostrar;
+    // The list closed without a row leaves the code empty, which the window points out.
     int messageBox(const platform::MessageBoxRequest& request) override {
+        if (request.text.contains(QStringLiteral("Debe informar el Codigo")))
+            return platform::answer::OK;
         std::fprintf(stderr, "unexpected box: %s\n", qPrintable(request.text));
         std::abort();
     }
@@ -191,14 +193,23 @@ void BM_F5PrimerasFilas1000(benchmark::State& state) {
     f5(state, databases().rows1000, primerasFilas);
 }
 
-// Keystrokes in the description's search box of a list holding 1,000,000 rows: the box holds
-// "t" (the first row found); typing "z" finds only the last row. Backspace, untimed, puts "t" back.
+// Keystrokes in the description's search box of a list holding 1,000,000 rows, opened once with
+// F5: the box holds "t" (the first row found); typing "z" finds only the last row. Backspace,
+// untimed, puts "t" back.
 void BM_TeclaBusqueda1000000(benchmark::State& state) {
-    f5(state, databases().rows1000000, [&state](query::Lib_FrmCons3& lista) {
+    connect(databases().rows1000000);
+    maintenance::FRMBrelkato ventana;
+    ventana.show();
+    if (!QTest::qWaitForWindowExposed(&ventana))
+        std::abort();
+    ventana.Inicializa();
+    ventana.txtFields[0]->setFocus();
+    bool medida = false;
+    dialogs().alMostrar = [&](query::Lib_FrmCons3& lista) {
         primerasFilas(lista);
         lista.LeerTodo();
-        QLineEdit* caja = lista.CmbSearch[0]->lineEdit();
-        caja->setFocus();
+        QCoreApplication::processEvents();
+        QComboBox* caja = lista.CmbSearch[0];
         QTest::keyClick(caja, 't');
         QCoreApplication::processEvents();
         for (auto _ : state) {
@@ -213,7 +224,12 @@ void BM_TeclaBusqueda1000000(benchmark::State& state) {
             QCoreApplication::processEvents();
             state.ResumeTiming();
         }
-    });
+        medida = true;
+    };
+    QTest::keyClick(ventana.txtFields[0], Qt::Key_F5);
+    if (!medida)
+        state.SkipWithError("F5 showed no list");
+    data::gDB().gCnn.closeQuietly();
 }
 
 BENCHMARK(BM_LeerADO100000)->Unit(benchmark::kMillisecond)->Repetitions(3);

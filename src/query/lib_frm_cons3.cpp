@@ -22,7 +22,6 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QTimer>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -92,11 +91,15 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent) {
     auto* tira = new QWidget(picFields);
     tira->setObjectName(QStringLiteral("tiraBusqueda"));
     panel->addWidget(tira);
-    ListView1 = new QTreeView(picFields);
-    ListView1->setRootIsDecorated(false);
-    ListView1->setUniformRowHeights(true);
-    ListView1->setItemsExpandable(false);
-    ListView1->setAllColumnsShowFocus(true);
+    ListView1 = new ListaConsulta(picFields);
+    ListView1->setShowGrid(false);
+    ListView1->setWordWrap(false);
+    ListView1->setTabKeyNavigation(false);
+    ListView1->setCornerButtonEnabled(false);
+    ListView1->verticalHeader()->hide();
+    ListView1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ListView1->header()->setHighlightSections(false);
+    ListView1->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -139,7 +142,7 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent) {
     connect(CmdTodos, &QPushButton::clicked, this, &Lib_FrmCons3::Marcar);
     connect(CmdNueva, &QPushButton::clicked, this, &Lib_FrmCons3::NuevaBusqueda);
     connect(CmdNuevo, &QPushButton::clicked, this, &Lib_FrmCons3::Nuevo);
-    connect(ListView1, &QTreeView::doubleClicked, this, [this](const QModelIndex& indice) {
+    connect(ListView1, &QTableView::doubleClicked, this, [this](const QModelIndex& indice) {
         if (indice.isValid())
             Aceptar();
     });
@@ -250,6 +253,7 @@ void Lib_FrmCons3::Cargar() {
             fuente.setBold(true);
             fuente.setPointSize(10);
             ListView1->setFont(fuente);
+            ListView1->verticalHeader()->setDefaultSectionSize(QFontMetrics(fuente).height() + 4);
             vacia = trimBlanks(sql).isEmpty();
             return true;
         },

@@ -7,9 +7,11 @@
 #include "platform/value.h"
 
 #include <QDialog>
+#include <QHeaderView>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTableView>
 
 #include <cstdint>
 #include <vector>
@@ -19,10 +21,19 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QTimer;
-class QTreeView;
 class QWidget;
 
 namespace query {
+
+// The rows of the list window shown as a report list: whole rows selected, no grid, no row
+// numbers, the column headers on top. A table view places any row at once, where a tree view
+// looks through its rows one by one: a search that jumps across a million rows costs as much as
+// one that moves to the next.
+class ListaConsulta : public QTableView {
+public:
+    using QTableView::QTableView;
+    QHeaderView* header() const { return horizontalHeader(); }
+};
 
 // The list query window "Consulta...": one column per field of the statement, a search box above
 // each column, the rows of the statement in a list (a model over the rows read). The engine sets
@@ -45,7 +56,7 @@ public:
     QPushButton* CmdNuevo;
     QWidget* picFields;
     QList<QComboBox*> CmbSearch;
-    QTreeView* ListView1;
+    ListaConsulta* ListView1;
     QFrame* Frame1;
     QPushButton* CmdTodos;
     QPushButton* CmdAceptar;

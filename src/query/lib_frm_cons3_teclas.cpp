@@ -17,7 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
-#include <QTreeView>
+#include <QTableView>
 
 namespace query {
 
