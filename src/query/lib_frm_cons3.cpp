@@ -491,6 +491,8 @@ void Lib_FrmCons3::ajustarColumna(int columna, int pixeles) {
 
 void Lib_FrmCons3::ajustarAnchosMinimos() {
     QHeaderView* encabezado = ListView1->header();
+    // Shown, the rows on screen; before, the first thousand read (all a list shows at first).
+    encabezado->setResizeContentsPrecision(isVisible() ? 0 : 1000);
     for (int i = 0; i < modelo_.columnCount() && i < static_cast<int>(anchoAutomatico_.size()); ++i) {
         if (!anchoAutomatico_[static_cast<std::size_t>(i)])
             continue;

@@ -9,7 +9,11 @@ namespace query {
 
 namespace {
 
-char16_t plegada(char16_t letra) {
+// The letter as QString's comparisons without regard to case see it; plain ASCII without the
+// call, as a search looks at every row.
+inline char16_t plegada(char16_t letra) {
+    if (letra < 0x80)
+        return letra >= u'A' && letra <= u'Z' ? static_cast<char16_t>(letra + 32) : letra;
     return QChar::toCaseFolded(letra);
 }
 
