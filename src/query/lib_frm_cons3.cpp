@@ -42,6 +42,7 @@ constexpr long kPrimerasFilas = 256;
 // Rows read at a time afterwards, and how long one slice may keep the window from the operator.
 constexpr long kFilasPorBloque = 2048;
 constexpr qint64 kMilisegundosPorTramo = 12;
+constexpr int kEsperaPrimerDibujo = 200;
 // What a search box shows at least, in letters, besides its drop-down arrow.
 constexpr int kLetrasCaja = 4;
 
@@ -108,6 +109,7 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent) {
     ListView1->header()->setSectionsClickable(true);
     ListView1->header()->setSectionsMovable(false);
     ListView1->installEventFilter(this);
+    ListView1->viewport()->installEventFilter(this);
     panel->addWidget(ListView1, 1);
     principal->addWidget(picFields, 1);
 
@@ -187,6 +189,7 @@ Lib_FrmCons3::~Lib_FrmCons3() {
                              static_cast<QObject*>(CmdAceptar), static_cast<QObject*>(CmdCancelar),
                              static_cast<QObject*>(CmdNueva)})
         control->removeEventFilter(this);
+    ListView1->viewport()->removeEventFilter(this);
     ListView1->header()->disconnect(this);
     ListView1->horizontalScrollBar()->disconnect(this);
     ListView1->verticalScrollBar()->disconnect(anchos_);
@@ -300,9 +303,11 @@ void Lib_FrmCons3::Cargar() {
             }
             if (!trimBlanks(FiltroInicial).isEmpty())
                 CmbSearch[0]->setEditText(FiltroInicial);
-            // The recordset is closed once its last row is read.
+            // The recordset is closed once its last row is read. A window not shown yet draws its
+            // first rows before the reading goes on (its first drawing starts it; the wait is a
+            // bound for a window that is not drawn).
             if (quedanFilas_)
-                lector_->start();
+                lector_->start(isVisible() ? 0 : kEsperaPrimerDibujo);
             return true;
         },
         [&] {
@@ -460,7 +465,7 @@ void Lib_FrmCons3::leerEnSegundoPlano() {
         leerBloque(kFilasPorBloque);
     seguirBusqueda();
     if (quedanFilas_)
-        lector_->start();
+        lector_->start(0);
 }
 
 void Lib_FrmCons3::LeerTodo() {
@@ -671,7 +676,7 @@ void Lib_FrmCons3::terminarBusqueda() {
         seguirBusqueda();
     }
     if (quedanFilas_)
-        lector_->start();
+        lector_->start(0);
 }
 
 void Lib_FrmCons3::seleccionar(int fila) {

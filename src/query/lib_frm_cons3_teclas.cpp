@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QTableView>
+#include <QTimer>
 
 namespace query {
 
@@ -75,6 +76,10 @@ bool Lib_FrmCons3::eventFilter(QObject* watched, QEvent* event) {
         }
         return QDialog::eventFilter(watched, event);
     }
+    // The list drawn with its first rows: the reading of the rest goes on now.
+    if (event->type() == QEvent::Paint && watched == ListView1->viewport() && quedanFilas_ &&
+        lector_->remainingTime() != 0)
+        lector_->start(0);
     if (event->type() == QEvent::KeyPress) {
         auto* tecla = static_cast<QKeyEvent*>(event);
         if (tecla->key() == Qt::Key_F12) {
