@@ -57,6 +57,20 @@ public:
         return *measured <= allowed ? 0 : 1;
     }
 
+    // Prints "<what>: <milliseconds> ms, <ratio> of the limit (allowed at most 1.0)" for one
+    // benchmark's time per iteration against a fixed limit, and gives the exit status as judge.
+    int judgeTime(const std::string& name, double limitSeconds, const std::string& what) const {
+        const auto kept = seconds_.find(name);
+        if (kept == seconds_.end()) {
+            std::printf("%s: not measured\n", what.c_str());
+            return 1;
+        }
+        const double ratio = kept->second / limitSeconds;
+        std::printf("%s: %.3f ms, %.3f of the %.0f ms limit (allowed at most 1.0)\n", what.c_str(),
+                    kept->second * 1000, ratio, limitSeconds * 1000);
+        return ratio <= 1.0 ? 0 : 1;
+    }
+
 private:
     std::map<std::string, double> seconds_;
 };

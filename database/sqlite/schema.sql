@@ -17,6 +17,9 @@ CREATE TABLE BRELKATO (
 -- that lookup seek instead of reading the whole table, so finding, saving and deleting a code
 -- cost the same whatever the table's size.
 CREATE INDEX BRELKATO_codigo_recortado ON BRELKATO (LTRIM(RTRIM(codigo)) COLLATE NOCASE);
+-- The query list reads the types in description order (ORDER BY descripcion): with this index the
+-- first rows come at once, without sorting the whole table first.
+CREATE INDEX BRELKATO_descripcion ON BRELKATO (descripcion);
 
 -- Application users. Password holds the text enciphered by the common-services library.
 -- A name may have one row per system code (SISTEMA): the sign-in accepts rows of "qm731xa" and

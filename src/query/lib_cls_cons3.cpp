@@ -320,8 +320,8 @@ void Lib_ClsCons3::MostrarLista(Lib_FrmCons3& ventana, const QString& sql, QStri
 
     ventana.Cargar();
     if (Checks) {
-        for (int fila = 0; fila < ventana.modelo().filas(); ++fila)
-            ventana.modelo().setMarcada(fila, false);
+        ventana.LeerTodo();
+        ventana.modelo().desmarcarTodas();
     }
     platform::dialogs().showModal(ventana);
 

@@ -10,6 +10,7 @@
 #include "services/gestion_errores.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -20,7 +21,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
-#include <QTreeView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -35,6 +36,15 @@ namespace {
 
 constexpr const char* kPropiedadIndice = "indiceBusqueda";
 constexpr const char* kPropiedadTag = "Tag";
+
+// Rows read before the window shows: more than a screen holds.
+constexpr long kPrimerasFilas = 256;
+// Rows read at a time afterwards, and how long one slice may keep the window from the operator.
+constexpr long kFilasPorBloque = 2048;
+constexpr qint64 kMilisegundosPorTramo = 12;
+constexpr int kEsperaPrimerDibujo = 200;
+// What a search box shows at least, in letters, besides its drop-down arrow.
+constexpr int kLetrasCaja = 4;
 
 // The stock field of an article row as a number; a null or blank counts as 0.
 double numeroStock(const commonlib::Utilidades& util, const platform::Value& valor) {
@@ -71,7 +81,6 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent) {
     auto* arriba = new QHBoxLayout;
     Label1 = new QLabel(QStringLiteral("CONSULTA"), this);
     CmdNuevo = new QPushButton(QStringLiteral("N&uevo"), this);
-    CmdNuevo->setAutoDefault(false);
     arriba->addWidget(Label1, 1);
     arriba->addWidget(CmdNuevo);
     principal->addLayout(arriba);
@@ -83,11 +92,15 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent) {
     auto* tira = new QWidget(picFields);
     tira->setObjectName(QStringLiteral("tiraBusqueda"));
     panel->addWidget(tira);
-    ListView1 = new QTreeView(picFields);
-    ListView1->setRootIsDecorated(false);
-    ListView1->setUniformRowHeights(true);
-    ListView1->setItemsExpandable(false);
-    ListView1->setAllColumnsShowFocus(true);
+    ListView1 = new ListaConsulta(picFields);
+    ListView1->setShowGrid(false);
+    ListView1->setWordWrap(false);
+    ListView1->setTabKeyNavigation(false);
+    ListView1->setCornerButtonEnabled(false);
+    ListView1->verticalHeader()->hide();
+    ListView1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ListView1->header()->setHighlightSections(false);
+    ListView1->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -96,6 +109,7 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent) {
     ListView1->header()->setSectionsClickable(true);
     ListView1->header()->setSectionsMovable(false);
     ListView1->installEventFilter(this);
+    ListView1->viewport()->installEventFilter(this);
     panel->addWidget(ListView1, 1);
     principal->addWidget(picFields, 1);
 
@@ -105,10 +119,15 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent) {
     CmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), Frame1);
     CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), Frame1);
     CmdNueva = new QPushButton(QStringLiteral("&Nueva Busqueda"), Frame1);
-    for (QPushButton* b : {CmdTodos, CmdAceptar, CmdCancelar, CmdNueva}) {
+    // No button is pressed by Enter or a blank meant for a search box: none is the default, and
+    // a click leaves the focus where the operator was typing (Tab still reaches them).
+    for (QPushButton* b : {CmdNuevo, CmdTodos, CmdAceptar, CmdCancelar, CmdNueva}) {
         b->setAutoDefault(false);
-        b->installEventFilter(this);
+        b->setDefault(false);
+        b->setFocusPolicy(Qt::TabFocus);
     }
+    for (QPushButton* b : {CmdTodos, CmdAceptar, CmdCancelar, CmdNueva})
+        b->installEventFilter(this);
     botones->addWidget(CmdTodos);
     botones->addWidget(CmdAceptar);
     botones->addStretch(1);
@@ -125,7 +144,7 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent) {
     connect(CmdTodos, &QPushButton::clicked, this, &Lib_FrmCons3::Marcar);
     connect(CmdNueva, &QPushButton::clicked, this, &Lib_FrmCons3::NuevaBusqueda);
     connect(CmdNuevo, &QPushButton::clicked, this, &Lib_FrmCons3::Nuevo);
-    connect(ListView1, &QTreeView::doubleClicked, this, [this](const QModelIndex& indice) {
+    connect(ListView1, &QTableView::doubleClicked, this, [this](const QModelIndex& indice) {
         if (indice.isValid())
             Aceptar();
     });
@@ -133,9 +152,31 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent) {
     connect(ListView1->header(), &QHeaderView::sectionResized, this, [this] { alinearBusqueda(); });
     connect(ListView1->header(), &QHeaderView::geometriesChanged, this, [this] { alinearBusqueda(); });
     connect(ListView1->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { alinearBusqueda(); });
+    connect(ListView1->header(), &QHeaderView::sectionResized, this, [this](int columna) {
+        // A column the operator sized keeps that size.
+        if (!ajustandoAnchos_ && columna < static_cast<int>(anchoAutomatico_.size()))
+            anchoAutomatico_[static_cast<std::size_t>(columna)] = false;
+    });
+
+    lector_ = new QTimer(this);
+    lector_->setSingleShot(true);
+    lector_->setInterval(0);
+    connect(lector_, &QTimer::timeout, this, &Lib_FrmCons3::leerEnSegundoPlano);
+    anchos_ = new QTimer(this);
+    anchos_->setSingleShot(true);
+    anchos_->setInterval(0);
+    connect(anchos_, &QTimer::timeout, this, &Lib_FrmCons3::ajustarAnchosMinimos);
+    connect(ListView1->verticalScrollBar(), &QScrollBar::valueChanged, anchos_, qOverload<>(&QTimer::start));
+    // A search remembered for the next keystroke holds only while the rows keep order and text.
+    auto olvidarBusqueda = [this] { ultima_.valida = false; };
+    connect(&modelo_, &QAbstractItemModel::modelReset, this, olvidarBusqueda);
+    connect(&modelo_, &QAbstractItemModel::layoutChanged, this, olvidarBusqueda);
+    connect(&modelo_, &QAbstractItemModel::dataChanged, this, olvidarBusqueda);
 }
 
 Lib_FrmCons3::~Lib_FrmCons3() {
+    lector_->stop();
+    anchos_->stop();
     rsConsulta.closeQuietly();
     // The child widgets outlive the members: they must not call back into this window while the
     // base class destroys them.
@@ -148,9 +189,12 @@ Lib_FrmCons3::~Lib_FrmCons3() {
                              static_cast<QObject*>(CmdAceptar), static_cast<QObject*>(CmdCancelar),
                              static_cast<QObject*>(CmdNueva)})
         control->removeEventFilter(this);
+    ListView1->viewport()->removeEventFilter(this);
     ListView1->header()->disconnect(this);
     ListView1->horizontalScrollBar()->disconnect(this);
+    ListView1->verticalScrollBar()->disconnect(anchos_);
     ListView1->disconnect(this);
+    modelo_.disconnect(this);
     ListView1->setModel(nullptr);
 }
 
@@ -158,6 +202,7 @@ QComboBox* Lib_FrmCons3::crearCaja(int indice) {
     auto* caja = new QComboBox(picFields->findChild<QWidget*>(QStringLiteral("tiraBusqueda")));
     caja->setEditable(true);
     caja->setInsertPolicy(QComboBox::NoInsert);
+    caja->setMinimumContentsLength(kLetrasCaja);
     caja->setToolTip(QStringLiteral("F5 realiza nueva busqueda"));
     caja->setProperty(kPropiedadIndice, indice);
     caja->installEventFilter(this);
@@ -191,6 +236,10 @@ void Lib_FrmCons3::showEvent(QShowEvent* event) {
         Cargar();
     QDialog::showEvent(event);
     alinearBusqueda();
+    // The operator types at once: the first search box has the focus, never a button.
+    if (!CmbSearch.isEmpty())
+        CmbSearch[0]->lineEdit()->setFocus(Qt::OtherFocusReason);
+    anchos_->start();
 }
 
 void Lib_FrmCons3::Cargar() {
@@ -198,6 +247,7 @@ void Lib_FrmCons3::Cargar() {
     bool vacia = false;
     const std::vector<platform::FinalStep> pasos = {
         [&] {
+            detenerLectura();
             EsArticulos_ = containsNoCase(sql, QStringLiteral("articulos"));
             Valores.clear();
             Cantidades.clear();
@@ -206,6 +256,7 @@ void Lib_FrmCons3::Cargar() {
             fuente.setBold(true);
             fuente.setPointSize(10);
             ListView1->setFont(fuente);
+            ListView1->verticalHeader()->setDefaultSectionSize(QFontMetrics(fuente).height() + 4);
             vacia = trimBlanks(sql).isEmpty();
             return true;
         },
@@ -242,6 +293,8 @@ void Lib_FrmCons3::Cargar() {
                 Leer();
             }
             if (OrdenarPorLwv) {
+                // The list sorts what the statement did not: every row first.
+                LeerTodo();
                 ordenada_ = true;
                 orden_ = Qt::AscendingOrder;
                 modelo_.sort(0, orden_);
@@ -250,13 +303,18 @@ void Lib_FrmCons3::Cargar() {
             }
             if (!trimBlanks(FiltroInicial).isEmpty())
                 CmbSearch[0]->setEditText(FiltroInicial);
-            data::gDB().CierraRecordset(rsConsulta);
+            // The recordset is closed once its last row is read. A window not shown yet draws its
+            // first rows before the reading goes on (its first drawing starts it; the wait is a
+            // bound for a window that is not drawn).
+            if (quedanFilas_)
+                lector_->start(isVisible() ? 0 : kEsperaPrimerDibujo);
             return true;
         },
         [&] {
             if (vacia)
                 return true;
             LeerAnchosColumnas();
+            ajustarAnchosMinimos();
             CalcularAncho();
             return true;
         },
@@ -305,8 +363,9 @@ void Lib_FrmCons3::Encolumnar() {
             anchos.append(medida.horizontalAdvance(QString(static_cast<int>(x), u'X')));
         }
         modelo_.setEncabezados(encabezados);
+        anchoAutomatico_.assign(static_cast<std::size_t>(anchos.size()), true);
         for (int i = 0; i < anchos.size(); ++i)
-            ListView1->header()->resizeSection(i, anchos[i]);
+            ajustarColumna(i, anchos[i]);
     } catch (const platform::RuntimeError& error) {
         if (error.Number != 360)
             platform::MsgBox(error.Description, platform::Buttons::OK, platform::Icon::None, QString());
@@ -320,19 +379,35 @@ QColor Lib_FrmCons3::colorDe(const platform::Value& nivel) const {
 
 void Lib_FrmCons3::Leer(std::int32_t, std::int32_t) {
     FilasLeidas_ = 0;
+    quedanFilas_ = false;
     try {
-        if (rsConsulta.BOF() && rsConsulta.EOF_())
+        if (rsConsulta.BOF() && rsConsulta.EOF_()) {
+            data::gDB().CierraRecordset(rsConsulta);
             return;
+        }
         const ado::Fields campos = rsConsulta.Fields();
-        const long total = campos.Count();
-        const long puntoPedido = indiceCampo(campos, QStringLiteral("PUNTOPEDIDO"));
-        const long stock = indiceCampo(campos, QStringLiteral("Stock"));
-        const long devuelto = indiceCampo(campos, CampoDevuelto);
-        const bool colorear = equalsNoCase(MuestraStock, QStringLiteral("SI")) && EsArticulos_;
+        lectura_.total = campos.Count();
+        lectura_.puntoPedido = indiceCampo(campos, QStringLiteral("PUNTOPEDIDO"));
+        lectura_.stock = indiceCampo(campos, QStringLiteral("Stock"));
+        lectura_.devuelto = indiceCampo(campos, CampoDevuelto);
+        lectura_.colorear = equalsNoCase(MuestraStock, QStringLiteral("SI")) && EsArticulos_;
         // "@10" widens the columns; it names no rows to check.
-        const bool marcaAncho = equalsNoCase(ValoresDefault, QStringLiteral("@10"));
-        const auto columnas = rsConsulta.GetRows();
+        lectura_.marcaAncho = equalsNoCase(ValoresDefault, QStringLiteral("@10"));
+        quedanFilas_ = true;
+    } catch (const platform::RuntimeError& error) {
+        services::GestionErrores(error, std::nullopt, QStringLiteral("FORM_LOAD"));
+        return;
+    }
+    leerBloque(kPrimerasFilas);
+}
+
+void Lib_FrmCons3::leerBloque(long cuantas) {
+    if (!quedanFilas_)
+        return;
+    try {
+        const auto columnas = rsConsulta.GetRows(cuantas);
         const std::size_t cantidad = columnas.empty() ? 0 : columnas[0].size();
+        const long total = lectura_.total;
         std::vector<ModeloConsulta::Fila> filas;
         filas.reserve(cantidad);
         for (std::size_t r = 0; r < cantidad; ++r) {
@@ -340,10 +415,10 @@ void Lib_FrmCons3::Leer(std::int32_t, std::int32_t) {
             platform::Value nivel;
             if (EsArticulos_) {
                 nivel = platform::Value(QString());
-                if (puntoPedido >= 0 && stock >= 0) {
+                if (lectura_.puntoPedido >= 0 && lectura_.stock >= 0) {
                     platform::tryStep([&] {
-                        const double P = numeroStock(util_, columnas[puntoPedido][r]);
-                        const double S = numeroStock(util_, columnas[stock][r]);
+                        const double P = numeroStock(util_, columnas[lectura_.puntoPedido][r]);
+                        const double S = numeroStock(util_, columnas[lectura_.stock][r]);
                         if (P == 0 && S > 0)
                             nivel = StkNivel1;
                         else if (P > 0 && S > P)
@@ -358,13 +433,13 @@ void Lib_FrmCons3::Leer(std::int32_t, std::int32_t) {
             ModeloConsulta::Fila fila;
             fila.celdas.reserve(total);
             fila.celdas.append(trimBlanks(util_.ValorNoNulo(columnas[0][r]).toText()));
-            if (CheckBoxes && devuelto >= 0 && !marcaAncho) {
-                const QString valor = trimBlanks(util_.ValorNoNulo(columnas[devuelto][r]).toText());
+            if (CheckBoxes && lectura_.devuelto >= 0 && !lectura_.marcaAncho) {
+                const QString valor = trimBlanks(util_.ValorNoNulo(columnas[lectura_.devuelto][r]).toText());
                 fila.marcada = !valor.isEmpty() && containsNoCase(ValoresDefault, valor);
             }
             for (long i = 1; i < total; ++i)
                 fila.celdas.append(util_.AjustarDerecha(util_.ValorNoNulo(columnas[i][r]).toText()));
-            if (colorear && !trimBlanks(nivel.toText()).isEmpty()) {
+            if (lectura_.colorear && !trimBlanks(nivel.toText()).isEmpty()) {
                 platform::tryStep([&] {
                     fila.color = colorDe(nivel);
                     fila.negrita = true;
@@ -373,13 +448,68 @@ void Lib_FrmCons3::Leer(std::int32_t, std::int32_t) {
             filas.push_back(std::move(fila));
         }
         modelo_.agregar(std::move(filas));
+        if (static_cast<long>(cantidad) < cuantas || rsConsulta.EOF_()) {
+            quedanFilas_ = false;
+            data::gDB().CierraRecordset(rsConsulta);
+        }
     } catch (const platform::RuntimeError& error) {
+        detenerLectura();
         services::GestionErrores(error, std::nullopt, QStringLiteral("FORM_LOAD"));
     }
 }
 
+void Lib_FrmCons3::leerEnSegundoPlano() {
+    QElapsedTimer reloj;
+    reloj.start();
+    while (quedanFilas_ && reloj.elapsed() < kMilisegundosPorTramo)
+        leerBloque(kFilasPorBloque);
+    seguirBusqueda();
+    if (quedanFilas_)
+        lector_->start(0);
+}
+
+void Lib_FrmCons3::LeerTodo() {
+    lector_->stop();
+    while (quedanFilas_)
+        leerBloque(kFilasPorBloque * 8);
+    seguirBusqueda();
+}
+
+void Lib_FrmCons3::detenerLectura() {
+    lector_->stop();
+    quedanFilas_ = false;
+    rsConsulta.closeQuietly();
+}
+
+void Lib_FrmCons3::done(int resultado) {
+    // The caller may run statements on the connection as soon as the window closes.
+    detenerLectura();
+    QDialog::done(resultado);
+}
+
 void Lib_FrmCons3::ajustarColumna(int columna, int pixeles) {
+    const bool antes = ajustandoAnchos_;
+    ajustandoAnchos_ = true;
     ListView1->header()->resizeSection(columna, std::max(pixeles, 0));
+    ajustandoAnchos_ = antes;
+}
+
+void Lib_FrmCons3::ajustarAnchosMinimos() {
+    QHeaderView* encabezado = ListView1->header();
+    // Shown, the rows on screen; before, the first thousand read (all a list shows at first).
+    encabezado->setResizeContentsPrecision(isVisible() ? 0 : 1000);
+    for (int i = 0; i < modelo_.columnCount() && i < static_cast<int>(anchoAutomatico_.size()); ++i) {
+        if (!anchoAutomatico_[static_cast<std::size_t>(i)])
+            continue;
+        // The list's own measure of the rows it shows (the tree view's override is reached through
+        // the base class, where it is public).
+        const QAbstractItemView* vista = ListView1;
+        int minimo = std::max(encabezado->sectionSizeHint(i), vista->sizeHintForColumn(i));
+        if (QComboBox* caja = CmbSearch.value(i))
+            minimo = std::max(minimo, caja->minimumSizeHint().width() + aPixeles(50));
+        if (encabezado->sectionSize(i) < minimo)
+            ajustarColumna(i, minimo);
+    }
 }
 
 void Lib_FrmCons3::LeerAnchosColumnas() {
@@ -403,6 +533,8 @@ void Lib_FrmCons3::LeerAnchosColumnas() {
                 return; // a missing width ends the reading; earlier columns keep theirs
             const double w = util_.TextoANumero(anchos.left(barra)).toDouble();
             ajustarColumna(i - 1, aPixeles(w));
+            if (i - 1 < static_cast<int>(anchoAutomatico_.size()))
+                anchoAutomatico_[static_cast<std::size_t>(i - 1)] = false; // the operator's width
             anchos = anchos.mid(barra + 1);
         }
     }
@@ -467,6 +599,7 @@ void Lib_FrmCons3::alinearBusqueda() {
 }
 
 void Lib_FrmCons3::Descargar() {
+    detenerLectura();
     UsarUDBC = false;
     if (auto error = platform::tryStep([&] {
             GrabaAnchosColumnas();
@@ -492,6 +625,7 @@ void Lib_FrmCons3::UnaColumna(const QString& encabezado) {
     while (CmbSearch.size() > 1)
         retirarCaja(CmbSearch.takeLast(), this);
     modelo_.setEncabezados({encabezado});
+    anchoAutomatico_.assign(1, true);
     ajustarColumna(0, ListView1->viewport()->width());
     CmbSearch[0]->setProperty(kPropiedadTag, encabezado);
     alinearBusqueda();
@@ -510,17 +644,46 @@ QString Lib_FrmCons3::celdaEnPosicion(int fila, int posicion) const {
 
 std::int32_t Lib_FrmCons3::Busqueda(std::int32_t Clave, const QString& QueValor) {
     const QString buscado = trimBlanks(QueValor);
-    for (int fila = 0; fila < modelo_.filas(); ++fila) {
-        const QString celda = trimBlanks(modelo_.celda(fila, Clave < 1 ? 0 : Clave));
-        if (equalsNoCase(celda.left(buscado.size()), buscado)) {
-            const QModelIndex indice = modelo_.index(fila, 0);
-            ListView1->selectionModel()->setCurrentIndex(indice, QItemSelectionModel::ClearAndSelect |
-                                                                     QItemSelectionModel::Rows);
-            ListView1->scrollTo(indice);
-            return fila + 1;
-        }
+    const int columna = Clave < 1 ? 0 : Clave;
+    // A row matching the longer text matches the shorter one too: a text typed on from the last
+    // search starts where that search stopped.
+    int desde = 0;
+    if (ultima_.valida && ultima_.columna == columna &&
+        buscado.startsWith(ultima_.texto, Qt::CaseInsensitive))
+        desde = ultima_.libreHasta;
+    const int fila = modelo_.buscarPrefijo(columna, buscado, desde);
+    ultima_ = {true, columna, buscado, fila < 0 ? modelo_.filas() : fila, fila >= 0};
+    if (fila < 0)
+        return 0; // rows still being read are searched as they arrive
+    seleccionar(fila);
+    return fila + 1;
+}
+
+void Lib_FrmCons3::seguirBusqueda() {
+    if (!ultima_.valida || ultima_.encontrada || ultima_.libreHasta >= modelo_.filas())
+        return;
+    const int fila = modelo_.buscarPrefijo(ultima_.columna, ultima_.texto, ultima_.libreHasta);
+    ultima_.libreHasta = fila < 0 ? modelo_.filas() : fila;
+    ultima_.encontrada = fila >= 0;
+    if (fila >= 0)
+        seleccionar(fila);
+}
+
+void Lib_FrmCons3::terminarBusqueda() {
+    lector_->stop();
+    while (quedanFilas_ && ultima_.valida && !ultima_.encontrada) {
+        leerBloque(kFilasPorBloque * 8);
+        seguirBusqueda();
     }
-    return 0;
+    if (quedanFilas_)
+        lector_->start(0);
+}
+
+void Lib_FrmCons3::seleccionar(int fila) {
+    const QModelIndex indice = modelo_.index(fila, 0);
+    ListView1->selectionModel()->setCurrentIndex(indice, QItemSelectionModel::ClearAndSelect |
+                                                             QItemSelectionModel::Rows);
+    ListView1->scrollTo(indice);
 }
 
 std::int16_t Lib_FrmCons3::IndiceColumna(const QString& Columna) const {

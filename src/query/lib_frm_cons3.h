@@ -7,24 +7,43 @@
 #include "platform/value.h"
 
 #include <QDialog>
+#include <QHeaderView>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTableView>
 
 #include <cstdint>
+#include <vector>
 
 class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
-class QTreeView;
+class QTimer;
 class QWidget;
 
 namespace query {
 
+// The rows of the list window shown as a report list: whole rows selected, no grid, no row
+// numbers, the column headers on top. A table view places any row at once, where a tree view
+// looks through its rows one by one: a search that jumps across a million rows costs as much as
+// one that moves to the next.
+class ListaConsulta : public QTableView {
+public:
+    using QTableView::QTableView;
+    QHeaderView* header() const { return horizontalHeader(); }
+};
+
 // The list query window "Consulta...": one column per field of the statement, a search box above
-// each column, the rows of the statement in a list (a model over a vector of rows). The engine
-// sets the public members, loads it, shows it modally and reads the results back.
+// each column, the rows of the statement in a list (a model over the rows read). The engine sets
+// the public members, loads it, shows it modally and reads the results back.
+//
+// Loading reads the first rows at once and the rest a slice at a time while the window waits for
+// the operator, so a list of a million rows is on screen as soon as one of a thousand. Whatever
+// needs every row (sorting, marking all, accepting checked rows, a search that has not found its
+// row yet) finishes the reading first, so the operator sees the same results as with every row
+// read before the window opened.
 class Lib_FrmCons3 : public QDialog {
     Q_OBJECT
 
@@ -37,7 +56,7 @@ public:
     QPushButton* CmdNuevo;
     QWidget* picFields;
     QList<QComboBox*> CmbSearch;
-    QTreeView* ListView1;
+    ListaConsulta* ListView1;
     QFrame* Frame1;
     QPushButton* CmdTodos;
     QPushButton* CmdAceptar;
@@ -74,7 +93,13 @@ public:
     void Descargar();
 
     void Encolumnar();
+    // Reads the first rows of the open recordset into the list; the rest follows in slices while
+    // the window waits for events (LeerTodo reads them at once).
     void Leer(std::int32_t Cdesde = 0, std::int32_t Cuantas = 0);
+    // Reads every row not read yet and finishes a search still looking for its row.
+    void LeerTodo();
+    // Rows of the statement not read yet.
+    bool QuedanFilas() const { return quedanFilas_; }
     void CalcularAncho();
     // 1-based index of the first row whose cell (row text for Clave below 1) starts with
     // QueValor, letter case ignored; the row is selected and scrolled into view. 0 when none.
@@ -123,6 +148,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
+    void done(int resultado) override;
 
 private:
     QComboBox* crearCaja(int indice);
@@ -132,6 +158,20 @@ private:
     void pedirCantidad(int fila);
     QColor colorDe(const platform::Value& nivel) const;
     void ajustarColumna(int columna, int pixeles);
+    // Reads up to `cuantas` rows; closes the recordset when none remain.
+    void leerBloque(long cuantas);
+    void leerEnSegundoPlano();
+    // Stops reading and closes the recordset (rows read stay).
+    void detenerLectura();
+    // A search that found nothing in the rows read goes on over the rows read since.
+    void seguirBusqueda();
+    // Reads on until a search still looking for its row finds it or the rows end, so what acts
+    // on the selected row acts on the row the operator asked for.
+    void terminarBusqueda();
+    void seleccionar(int fila);
+    // Widens each column not sized by the widths file to its header and its widest shown value,
+    // and leaves its search box room to show what is typed.
+    void ajustarAnchosMinimos();
 
     ModeloConsulta modelo_;
     commonlib::Utilidades util_;
@@ -145,6 +185,30 @@ private:
     QString TablaConsulta_;
     std::int32_t FilasLeidas_ = 0;
     bool ordenada_ = false;
+
+    // What the reading needs from the fields, found once per statement.
+    struct Lectura {
+        long total = 0;
+        long puntoPedido = -1;
+        long stock = -1;
+        long devuelto = -1;
+        bool colorear = false;
+        bool marcaAncho = false;
+    } lectura_;
+    bool quedanFilas_ = false;
+    QTimer* lector_ = nullptr;
+    QTimer* anchos_ = nullptr;
+    // The last search: no row before `libreHasta` matches `texto` in `columna`; `encontrada`
+    // when the row at `libreHasta` does. Valid until the rows change order or text.
+    struct UltimaBusqueda {
+        bool valida = false;
+        int columna = 0;
+        QString texto;
+        int libreHasta = 0;
+        bool encontrada = false;
+    } ultima_;
+    std::vector<bool> anchoAutomatico_;
+    bool ajustandoAnchos_ = false;
     Qt::SortOrder orden_ = Qt::AscendingOrder;
 };
 

@@ -17,7 +17,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
-#include <QTreeView>
+#include <QTableView>
+#include <QTimer>
 
 namespace query {
 
@@ -58,6 +59,11 @@ bool Lib_FrmCons3::eventFilter(QObject* watched, QEvent* event) {
             case Qt::Key_F12:
                 InformarFaltante();
                 return true;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                // Type part of a value, Enter: the row found is accepted, as Enter in the list.
+                Aceptar();
+                return true;
             case Qt::Key_Down:
             case Qt::Key_Up:
             case Qt::Key_PageDown:
@@ -70,6 +76,10 @@ bool Lib_FrmCons3::eventFilter(QObject* watched, QEvent* event) {
         }
         return QDialog::eventFilter(watched, event);
     }
+    // The list drawn with its first rows: the reading of the rest goes on now.
+    if (event->type() == QEvent::Paint && watched == ListView1->viewport() && quedanFilas_ &&
+        lector_->remainingTime() != 0)
+        lector_->start(0);
     if (event->type() == QEvent::KeyPress) {
         auto* tecla = static_cast<QKeyEvent*>(event);
         if (tecla->key() == Qt::Key_F12) {
@@ -105,11 +115,13 @@ void Lib_FrmCons3::teclaEnLista(QKeyEvent& event) {
     event.setAccepted(true);
     const int codigo = platform::keyCodeOf(event);
     const bool mayuscula = (platform::shiftStateOf(event) & 1) != 0;
+    if (UsaCantidades && (codigo == platform::keycode::Insert || codigo == platform::keycode::Delete))
+        terminarBusqueda();
     const int fila = filaSeleccionada();
     if (codigo == 32 && CheckBoxes) {
         const int actual = ListView1->currentIndex().row();
         if (actual >= 0)
-            modelo_.setMarcada(actual, !modelo_.fila(actual).marcada);
+            modelo_.setMarcada(actual, !modelo_.marcada(actual));
         return;
     }
     if (codigo == platform::keycode::Return) {
@@ -239,12 +251,16 @@ void Lib_FrmCons3::NuevaCondicion(int k) {
 
 void Lib_FrmCons3::Aceptar() {
     try {
+        if (CheckBoxes)
+            LeerTodo(); // rows not read yet may be checked too
+        else
+            terminarBusqueda();
         if (CheckBoxes) {
             if (CampoDevuelto.isEmpty())
                 CampoDevuelto = modelo_.encabezados().value(0);
             const int posicion = IndiceColumna(CampoDevuelto);
             for (int fila = 0; fila < modelo_.filas(); ++fila)
-                if (modelo_.fila(fila).marcada)
+                if (modelo_.marcada(fila))
                     Valores.append(celdaEnPosicion(fila, posicion));
         } else {
             const int fila = filaSeleccionada();
@@ -268,7 +284,7 @@ void Lib_FrmCons3::Aceptar() {
         }
         hide();
         setResult(QDialog::Accepted);
-        QDialog::done(QDialog::Accepted);
+        done(QDialog::Accepted);
     } catch (const platform::RuntimeError& error) {
         services::GestionErrores(error, std::nullopt, QStringLiteral("CmdAceptar_Click"));
     }
@@ -278,7 +294,7 @@ void Lib_FrmCons3::Cancelar() {
     ValorDevuelto = platform::Value(QString());
     CmpsDevueltos = nullptr;
     Valores.clear();
-    QDialog::done(QDialog::Rejected);
+    done(QDialog::Rejected);
 }
 
 void Lib_FrmCons3::reject() {
@@ -290,8 +306,8 @@ void Lib_FrmCons3::closeEvent(QCloseEvent* event) {
 }
 
 void Lib_FrmCons3::Marcar() {
-    for (int fila = 0; fila < modelo_.filas(); ++fila)
-        modelo_.setMarcada(fila, !modelo_.fila(fila).marcada);
+    LeerTodo();
+    modelo_.invertirMarcas();
 }
 
 void Lib_FrmCons3::NuevaBusqueda() {
@@ -335,6 +351,7 @@ void Lib_FrmCons3::Nuevo() {
 }
 
 void Lib_FrmCons3::ColumnClick(int columna) {
+    LeerTodo();
     orden_ = orden_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     ordenada_ = true;
     modelo_.sort(columna, orden_);
@@ -345,6 +362,7 @@ void Lib_FrmCons3::ColumnClick(int columna) {
 void Lib_FrmCons3::InformarFaltante() {
     if (!EsArticulos_)
         return;
+    terminarBusqueda();
     const int fila = filaSeleccionada();
     if (fila < 0)
         return;
@@ -356,6 +374,8 @@ void Lib_FrmCons3::InformarFaltante() {
         platform::Buttons::YesNo, platform::Icon::Question, QStringLiteral("Atención!"));
     if (respuesta != platform::answer::Yes)
         return;
+    // The statement goes on the connection the list reads from: the reading ends first.
+    LeerTodo();
     auto& db = data::gDB();
     QString sentencia =
         QStringLiteral("INSERT INTO V_MV_FALTANTES (FechaHora,IdArticulo,Descripcion,Usuario) values('") +

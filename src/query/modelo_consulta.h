@@ -3,13 +3,19 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QStringList>
+#include <QStringView>
 
+#include <cstdint>
 #include <vector>
 
 namespace query {
 
 // The rows of the list query window: the cells as text (cell 0 is the row's own text), an optional
 // check mark and the stock colour of article rows.
+//
+// A list may hold a million rows, so the texts are kept column by column in one block each (no
+// string object per cell), always in list order: a search walks memory straight through, and a
+// sort puts the blocks in the new order once.
 class ModeloConsulta : public QAbstractTableModel {
     Q_OBJECT
 
@@ -42,15 +48,39 @@ public:
     // Adds rows at the end (one model notification for all of them).
     void agregar(std::vector<Fila> filas);
 
-    int filas() const { return static_cast<int>(filas_.size()); }
-    const Fila& fila(int row) const { return filas_[static_cast<std::size_t>(row)]; }
+    int filas() const { return filas_; }
+    // The row as it is shown: its cells, mark and colour.
+    Fila fila(int row) const;
+    bool marcada(int row) const;
     // The cell's text (empty when the row has no such cell).
     QString celda(int row, int column) const;
     void setCelda(int row, int column, const QString& texto);
     void setMarcada(int row, bool marcada);
+    // Every mark inverted, or cleared, with one notification.
+    void invertirMarcas();
+    void desmarcarTodas();
+
+    // The first row from `desde` on whose cell in `column`, blanks at both ends removed, begins
+    // with `prefijo` (already without blanks at its ends), letter case ignored as
+    // QString::compare does; -1 when none.
+    int buscarPrefijo(int column, QStringView prefijo, int desde = 0) const;
 
 private:
-    std::vector<Fila> filas_;
+    // One column's texts: cell r is letras[inicio[r], inicio[r + 1]), and primera[r] the first
+    // letter that is not a blank, case-folded (0 for a blank cell).
+    struct Columna {
+        std::vector<char16_t> letras;
+        std::vector<std::uint32_t> inicio{0};
+        std::vector<char16_t> primera;
+    };
+    QStringView vista(int row, int column) const;
+    void agregarCelda(Columna& columna, QStringView texto);
+    Columna& columnaParaEscribir(int column);
+
+    int filas_ = 0;
+    std::vector<Columna> columnas_;
+    std::vector<std::uint8_t> marcadas_;
+    std::vector<QRgb> colores_; // empty while no row has a colour; alpha 0 for none (bold goes with it)
     QStringList encabezados_;
     bool casillas_ = false;
 };

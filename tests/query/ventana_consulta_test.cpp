@@ -3,6 +3,9 @@
 // remembered column widths.
 #include "base_consulta.h"
 
+#include "platform/text_rules.h"
+
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -179,8 +182,9 @@ TEST_F(VentanaConsulta, DefaultValuesCheckRowsAndTheWideningMarkerChecksNone) {
     });
     EXPECT_TRUE(marcadas(*ancha).isEmpty());
     const QFontMetrics medida(ancha->font());
-    EXPECT_EQ(normal, medida.horizontalAdvance(QStringLiteral("XXXX")));
+    EXPECT_GE(normal, medida.horizontalAdvance(QStringLiteral("XXXX")));
     EXPECT_EQ(ancha->ListView1->header()->sectionSize(1), medida.horizontalAdvance(QString(14, u'X')));
+    EXPECT_GT(ancha->ListView1->header()->sectionSize(1), normal);
 }
 
 TEST_F(VentanaConsulta, F5AddsConditionsThatAccumulate) {
@@ -335,15 +339,14 @@ TEST_F(VentanaConsulta, FocusColoursAndTypingInTheList) {
 }
 
 TEST_F(VentanaConsulta, RememberedWidthsAreReadAndRewrittenOneLinePerTable) {
+    const int calculado = cargar(kBrelkato)->ListView1->header()->sectionSize(1);
     const QString archivo = carpeta.file(QStringLiteral("CONSULTASLEN.DVN"));
     platform::writeTextLines(archivo, {QStringLiteral("\"OTRA\",\"100|200|\""),
                                        QStringLiteral("\"BRELKATO\",\"1440|\""),
                                        QStringLiteral("\"V_TA_RUBROS\",\"300|\"")});
     auto w = cargar(kBrelkato);
     EXPECT_EQ(w->ListView1->header()->sectionSize(0), w->aPixeles(1440));
-    EXPECT_EQ(w->ListView1->header()->sectionSize(1),
-              QFontMetrics(w->font()).horizontalAdvance(QStringLiteral("XXXX")))
-        << "a missing width leaves the computed one";
+    EXPECT_EQ(w->ListView1->header()->sectionSize(1), calculado) << "a missing width leaves the computed one";
 
     w->ListView1->header()->resizeSection(1, w->aPixeles(720));
     w->GrabarCfg = true;
@@ -451,6 +454,77 @@ TEST_F(VentanaConsulta, SearchBoxesStayOverTheirColumns) {
     QApplication::processEvents();
     w->ListView1->horizontalScrollBar()->setValue(w->ListView1->horizontalScrollBar()->maximum());
     alineadas();
+}
+
+} // namespace
+
+namespace {
+
+// What the operator meets on opening the list: typing goes to the first search box at once, no
+// button catches a blank or Enter, and every column shows its header and its values whole.
+TEST_F(VentanaConsulta, TypingRightAfterOpeningNarrowsAndNoButtonCatchesBlankOrEnter) {
+    auto w = cargar(kBrelkato, [](Lib_FrmCons3& v) { v.CampoDevuelto = QStringLiteral("codigo"); });
+    int nuevo = 0;
+    QObject::connect(w->CmdNuevo, &QPushButton::clicked, [&] { ++nuevo; });
+    mostrar(*w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    EXPECT_TRUE(w->CmbSearch[0]->hasFocus() || w->CmbSearch[0]->lineEdit()->hasFocus())
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    for (QPushButton* boton : w->findChildren<QPushButton*>()) {
+        SCOPED_TRACE(boton->text().toStdString());
+        EXPECT_FALSE(boton->isDefault());
+        EXPECT_FALSE(boton->autoDefault());
+    }
+    // Real key events, delivered wherever the focus is: "Camion cisterna" typed as an operator would.
+    auto teclear = [&](const QString& texto) {
+        for (const QChar letra : texto)
+            QTest::keyClick(w->windowHandle(), letra.toLatin1());
+    };
+    teclear(QStringLiteral("cam"));
+    EXPECT_EQ(w->CmbSearch[0]->currentText(), QStringLiteral("cam"));
+    EXPECT_EQ(seleccionada(*w), QStringLiteral("Camion"));
+    teclear(QStringLiteral(" c"));
+    EXPECT_EQ(nuevo, 0) << "a blank must not press N&uevo";
+    EXPECT_EQ(w->CmbSearch[0]->currentText(), QStringLiteral("cam c"));
+    EXPECT_EQ(seleccionada(*w), QStringLiteral("Camion")) << "no match keeps the row";
+    QTest::keyClick(w->windowHandle(), Qt::Key_Backspace);
+    QTest::keyClick(w->windowHandle(), Qt::Key_Backspace);
+
+    // A click on a button leaves the focus where the operator types.
+    QTest::mouseClick(w->CmdTodos, Qt::LeftButton);
+    teclear(QStringLiteral("i"));
+    EXPECT_EQ(w->CmbSearch[0]->currentText(), QStringLiteral("cami"));
+    EXPECT_EQ(nuevo, 0);
+
+    QTest::keyClick(w->windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->ValorDevuelto.toText(), QStringLiteral("  10"));
+    EXPECT_TRUE(dialogos.shown().empty());
+}
+
+TEST_F(VentanaConsulta, EveryColumnShowsItsHeaderAndItsValuesWhole) {
+    ejecutar(
+        QStringLiteral("INSERT INTO BRELKATO VALUES ('1234', 'Semirremolque con carroceria de aluminio');"));
+    for (const QString& sql : {kBrelkato, kArticulos}) {
+        SCOPED_TRACE(sql.toStdString());
+        auto w = cargar(sql);
+        mostrar(*w);
+        QHeaderView* encabezado = w->ListView1->header();
+        for (int i = 0; i < w->modelo().columnCount(); ++i) {
+            SCOPED_TRACE(w->modelo().encabezados()[i].toStdString());
+            EXPECT_GE(encabezado->sectionSize(i), encabezado->sectionSizeHint(i)) << "the header is cut";
+            const QAbstractItemView* lista = w->ListView1;
+            EXPECT_GE(encabezado->sectionSize(i), lista->sizeHintForColumn(i)) << "a value is cut";
+            // The search box above keeps room for what is typed, beside its arrow.
+            QLineEdit* caja = w->CmbSearch[i]->lineEdit();
+            int masAncho = 0;
+            for (int f = 0; f < w->modelo().filas(); ++f)
+                masAncho = std::max(masAncho, caja->fontMetrics().horizontalAdvance(
+                                                  platform::trimBlanks(w->modelo().celda(f, i)).left(4)));
+            EXPECT_GE(caja->width(), masAncho);
+        }
+    }
 }
 
 } // namespace

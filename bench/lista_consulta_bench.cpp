@@ -1,0 +1,265 @@
+// The list query window on large tables of vehicle types, F5 from the window "Tipos de
+// Vehiculos" as the operator opens it (the engine's own statement, "TopConsArt" at 1000000), all
+// measured in one run:
+//
+// - F5 to the list filled with 100,000 rows, against reading the same statement's rows through
+//   the ADO layer alone: at most 2 times;
+// - F5 to the first rows on screen with 1,000,000 rows in the table, against the same with 1,000
+//   rows: at most 2 times;
+// - one keystroke of incremental search at 1,000,000 rows, the window drawn again after it: at
+//   most 16 ms. The keystroke measured is the worst kind: every row begins with the letter
+//   already in the box and only the last row with the one typed, so every row is looked at.
+//
+// Each prints its ratio; the exit status is 1 when any is above its allowance.
+#include "data/db_dll.h"
+#include "maintenance/frm_brelkato.h"
+#include "platform/operator_dialogs.h"
+#include "query/lib_cls_cons3.h"
+#include "query/lib_frm_cons3.h"
+#include "services/mascaras_consultas.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "ratio_reporter.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+// How the benchmark answers the list window: what it waits for before closing it.
+class Dialogs final : public platform::OperatorDialogs {
+public:
+    std::function<void(query::Lib_FrmCons3&)> alMostrar;
+    // The list closed without a row leaves the code empty, which the window points out.
+    int messageBox(const platform::MessageBoxRequest& request) override {
+        if (request.text.contains(QStringLiteral("Debe informar el Codigo")))
+            return platform::answer::OK;
+        std::fprintf(stderr, "unexpected box: %s\n", qPrintable(request.text));
+        std::abort();
+    }
+    std::optional<QString> inputBox(const platform::InputBoxRequest&) override { return std::nullopt; }
+    std::optional<QString> openFileDialog(const platform::FileDialogRequest&) override {
+        return std::nullopt;
+    }
+    int showModal(QDialog& ventana) override {
+        alMostrar(static_cast<query::Lib_FrmCons3&>(ventana));
+        ventana.hide();
+        return 0;
+    }
+};
+
+Dialogs& dialogs() {
+    static Dialogs instance;
+    return instance;
+}
+
+void exec(sqlite3* base, const QByteArray& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(base, sql.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        std::fprintf(stderr, "%s\n", error);
+        std::abort();
+    }
+}
+
+// The suite's schema with `rows` vehicle types: codes 1 to rows (seven characters wide, so a
+// million fit), descriptions "tipo 0000001"... and, last in description order, "tzzz final".
+QString createDatabase(const QTemporaryDir& folder, long rows) {
+    const QString path = folder.filePath(QStringLiteral("empresa%1.db").arg(rows));
+    QFile schemaFile(QStringLiteral(BRELKATO_SQLITE_SCHEMA));
+    if (!schemaFile.open(QIODevice::ReadOnly))
+        std::abort();
+    QByteArray schema = schemaFile.readAll();
+    schema.replace("codigo      char(4)", "codigo      char(7)");
+    sqlite3* base = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &base);
+    exec(base, schema);
+    exec(base,
+         QStringLiteral("INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('TopConsArt', '1000000');"
+                        "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < %1) "
+                        "INSERT INTO BRELKATO SELECT substr('       ' || k, -7), "
+                        "CASE WHEN k = %1 THEN 'tzzz final' ELSE 'tipo ' || substr('000000' || k, -7) END "
+                        "FROM n;")
+             .arg(rows)
+             .toUtf8());
+    sqlite3_close(base);
+    return path;
+}
+
+struct Databases {
+    QTemporaryDir folder;
+    QString rows1000 = createDatabase(folder, 1000);
+    QString rows100000 = createDatabase(folder, 100000);
+    QString rows1000000 = createDatabase(folder, 1000000);
+};
+
+Databases& databases() {
+    static Databases instance;
+    return instance;
+}
+
+void connect(const QString& path) {
+    auto& db = data::gDB();
+    db.gCnn.closeQuietly();
+    db.gEsAdmin = true;
+    db.gServidor = QStringLiteral("sqlite");
+    db.gDBName = path;
+    db.OpenServerADODB(false, 3, QString(), false, false);
+    if (!db.gOpenFlag)
+        std::abort();
+}
+
+// The window "Tipos de Vehiculos" on the code field, the list window answered by `alMostrar`:
+// each iteration is one F5 up to what `alMostrar` waits for.
+void f5(benchmark::State& state, const QString& path, std::function<void(query::Lib_FrmCons3&)> alMostrar) {
+    connect(path);
+    maintenance::FRMBrelkato ventana;
+    ventana.show();
+    if (!QTest::qWaitForWindowExposed(&ventana))
+        std::abort();
+    ventana.Inicializa();
+    ventana.txtFields[0]->setFocus();
+    bool mostrada = false;
+    dialogs().alMostrar = [&](query::Lib_FrmCons3& lista) {
+        mostrada = true;
+        alMostrar(lista);
+    };
+    for (auto _ : state) {
+        mostrada = false;
+        QTest::keyClick(ventana.txtFields[0], Qt::Key_F5);
+        if (!mostrada) {
+            state.SkipWithError("F5 showed no list");
+            break;
+        }
+    }
+    data::gDB().gCnn.closeQuietly();
+}
+
+// The list on screen with its first rows drawn.
+void primerasFilas(query::Lib_FrmCons3& lista) {
+    lista.show();
+    if (!QTest::qWaitForWindowExposed(&lista) || lista.modelo().filas() == 0)
+        std::abort();
+    QCoreApplication::processEvents();
+}
+
+// The list on screen with every row read.
+void llena(query::Lib_FrmCons3& lista) {
+    primerasFilas(lista);
+    while (lista.QuedanFilas())
+        QCoreApplication::processEvents();
+    if (lista.modelo().filas() != 100000)
+        std::abort();
+}
+
+void BM_F5ListaLlena100000(benchmark::State& state) {
+    f5(state, databases().rows100000, llena);
+}
+
+// The same rows through the ADO layer alone: the statement the engine builds, every value read.
+void BM_LeerADO100000(benchmark::State& state) {
+    connect(databases().rows100000);
+    ado::Connection& cnn = data::gDB().gCnn;
+    for (auto _ : state) {
+        ado::Recordset rs;
+        rs.Open(QStringLiteral("SELECT TOP 1000000 descripcion,codigo FROM brelkato  ORDER BY descripcion"),
+                cnn);
+        long rows = 0;
+        while (!rs.EOF_()) {
+            const auto page = rs.GetRows(2048);
+            rows += page.empty() ? 0 : static_cast<long>(page[0].size());
+            benchmark::DoNotOptimize(page);
+        }
+        if (rows != 100000)
+            state.SkipWithError("wrong row count");
+        rs.Close();
+    }
+    cnn.closeQuietly();
+}
+
+void BM_F5PrimerasFilas1000000(benchmark::State& state) {
+    f5(state, databases().rows1000000, primerasFilas);
+}
+
+void BM_F5PrimerasFilas1000(benchmark::State& state) {
+    f5(state, databases().rows1000, primerasFilas);
+}
+
+// Keystrokes in the description's search box of a list holding 1,000,000 rows, opened once with
+// F5: the box holds "t" (the first row found); typing "z" finds only the last row. Backspace,
+// untimed, puts "t" back.
+void BM_TeclaBusqueda1000000(benchmark::State& state) {
+    connect(databases().rows1000000);
+    maintenance::FRMBrelkato ventana;
+    ventana.show();
+    if (!QTest::qWaitForWindowExposed(&ventana))
+        std::abort();
+    ventana.Inicializa();
+    ventana.txtFields[0]->setFocus();
+    bool medida = false;
+    dialogs().alMostrar = [&](query::Lib_FrmCons3& lista) {
+        primerasFilas(lista);
+        lista.LeerTodo();
+        QCoreApplication::processEvents();
+        QComboBox* caja = lista.CmbSearch[0];
+        QTest::keyClick(caja, 't');
+        QCoreApplication::processEvents();
+        for (auto _ : state) {
+            QTest::keyClick(caja, 'z');
+            QCoreApplication::processEvents();
+            state.PauseTiming();
+            if (lista.filaSeleccionada() != 999999) {
+                state.SkipWithError("the keystroke did not find the last row");
+                break;
+            }
+            QTest::keyClick(caja, Qt::Key_Backspace);
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+        }
+        medida = true;
+    };
+    QTest::keyClick(ventana.txtFields[0], Qt::Key_F5);
+    if (!medida)
+        state.SkipWithError("F5 showed no list");
+    data::gDB().gCnn.closeQuietly();
+}
+
+BENCHMARK(BM_LeerADO100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_F5ListaLlena100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_F5PrimerasFilas1000)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(3);
+BENCHMARK(BM_F5PrimerasFilas1000000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+// One F5 per run: the keystrokes are the iterations, inside the list window.
+BENCHMARK(BM_TeclaBusqueda1000000)->Unit(benchmark::kMillisecond)->Iterations(40)->Repetitions(2);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("BRELKATO_HOME", home.path().toUtf8());
+    QApplication application(argc, argv);
+    platform::setDialogs(&dialogs());
+    maintenance::FRMBrelkato::setConsultaTabla(&query::ConsultarTabla);
+    // The start-up writes the default masks, none of them for BRELKATO.
+    services::CrearMascarasConsultas(home.filePath(QStringLiteral("CONSULTAS.DVN")));
+    benchmark::Initialize(&argc, argv);
+    (void)databases();
+    RatioReporter reporter;
+    reporter.runBenchmarks();
+    int status = 0;
+    status |= reporter.judge("BM_F5ListaLlena100000", "BM_LeerADO100000",
+                             "F5 to the list filled with 100,000 rows / reading them through ADO alone", 2.0);
+    status |= reporter.judge("BM_F5PrimerasFilas1000000", "BM_F5PrimerasFilas1000",
+                             "F5 to the first rows on screen, 1,000,000 rows / 1,000 rows", 2.0);
+    status |= reporter.judgeTime("BM_TeclaBusqueda1000000", 0.016,
+                                 "One keystroke of incremental search at 1,000,000 rows");
+    return status;
+}
