@@ -341,6 +341,13 @@ void addFunction(sqlite3_context* context, int, sqlite3_value** arguments) {
     sqlite3_result_double(context, sqlite3_value_double(arguments[0]) + sqlite3_value_double(arguments[1]));
 }
 
+// A datetime column's numeric affinity turns the text '20260415' into a number before any
+// trigger sees it: eight digits that make a date are read as that date.
+bool isCompactDate(sqlite3_value* value) {
+    return sqlite3_value_type(value) == SQLITE_INTEGER && textArgument(value).size() == 8 &&
+           parseDate(textArgument(value)).has_value();
+}
+
 // brk_isdate(x): 1 when a datetime column accepts x (a date text SQL Server reads, or a number).
 void isDateFunction(sqlite3_context* context, int, sqlite3_value** arguments) {
     const int type = sqlite3_value_type(arguments[0]);
@@ -349,7 +356,7 @@ void isDateFunction(sqlite3_context* context, int, sqlite3_value** arguments) {
 
 // brk_date(x): a date text as the file keeps dates ("yyyy-MM-dd HH:mm:ss"); anything else as it is.
 void dateFunction(sqlite3_context* context, int, sqlite3_value** arguments) {
-    if (sqlite3_value_type(arguments[0]) == SQLITE_TEXT) {
+    if (sqlite3_value_type(arguments[0]) == SQLITE_TEXT || isCompactDate(arguments[0])) {
         if (const auto date = parseDate(textArgument(arguments[0]))) {
             resultText(context, storedDate(*date));
             return;

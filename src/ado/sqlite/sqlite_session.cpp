@@ -328,6 +328,12 @@ private:
     std::unique_ptr<detail::Cursor> openOnReader(const char* from, const char* to) {
         if (!snapshots_ || !sqlite3_get_autocommit(db()))
             return nullptr;
+        // What only this connection knows (its last insert, its changes, its temporary objects)
+        // is read here.
+        const QByteArray text = QByteArray(from, static_cast<qsizetype>(to - from)).toLower();
+        for (const char* local : {"last_insert_rowid", "changes(", "temp.", "sqlite_temp_"})
+            if (text.contains(local))
+                return nullptr;
         Database reader = takeReader();
         if (!reader)
             return nullptr;
@@ -717,7 +723,7 @@ private:
                                                                          "string (column %1).")
                                                               .arg(info.name)),
                                   stored});
-                fixesNeeded << QStringLiteral("(typeof(%1) = 'text' AND brk_date(%1) <> %1)").arg(value);
+                fixesNeeded << QStringLiteral("(typeof(%1) IN ('text', 'integer') AND brk_date(%1) IS NOT %1)").arg(value);
                 fixes << QStringLiteral("%1 = brk_date(%1)").arg(stored);
                 break;
             default:

@@ -4,6 +4,7 @@
 #include "declared_type.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -185,10 +186,21 @@ void settleType(Column& column, sqlite3_stmt* statement, int index) {
         column.definedSize = 8;
         column.precision = 15;
         break;
-    case SQLITE_TEXT:
+    case SQLITE_TEXT: {
+        // A date as the file keeps dates (GETDATE(), CONVERT(datetime, ...), MAX of a date
+        // column) is a date field, as SQL Server types it.
+        static const QRegularExpression storedDate(
+            QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d(\.\d{1,3})?$)"));
+        if (storedDate.match(columnText(statement, index)).hasMatch()) {
+            column.type = adDBTimeStamp;
+            column.definedSize = 16;
+            column.precision = 23;
+            break;
+        }
         column.type = adVarChar;
         column.definedSize = 8000;
         break;
+    }
     default:
         break;
     }

@@ -162,7 +162,7 @@ QString unsupportedConstruct(const std::vector<Token>& tokens) {
                                 (tokens[next].text.startsWith(QLatin1String("INSERTED"), Qt::CaseInsensitive) ||
                                  tokens[next].text.startsWith(QLatin1String("DELETED"), Qt::CaseInsensitive))))
             return t.text.toUpper();
-        if (t.kind == Kind::Word && t.text.startsWith(u'@'))
+        if (t.kind == Kind::Word && t.text.startsWith(u'@') && !is(t, "@@IDENTITY") && !is(t, "@@ROWCOUNT"))
             return QStringLiteral("the variable ") + t.text;
         if ((isSymbol(t, u'*') && hasNext && next == i + 1 && isSymbol(tokens[next], u'=')) ||
             (isSymbol(t, u'=') && hasNext && next == i + 1 && isSymbol(tokens[next], u'*')))
