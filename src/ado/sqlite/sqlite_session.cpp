@@ -100,6 +100,7 @@ public:
         detail::ExecuteResult result;
         std::unique_ptr<detail::Cursor> firstResult;
         bool schemaChanged = false;
+        bool journalMayHaveChanged = false;
         while ((p = skipBlanks(p, end)) < end) {
             if (const char* after = transactionCommand(p, end)) {
                 p = after;
@@ -118,6 +119,7 @@ public:
             const bool last = skipBlanks(tail, end) >= end;
             const QByteArray first = wordAt(p, end).toUpper();
             schemaChanged = schemaChanged || first == "CREATE" || first == "ALTER" || first == "DROP";
+            journalMayHaveChanged = journalMayHaveChanged || first == "PRAGMA";
             const char* const start = p;
             p = tail;
             const bool returnsRows = sqlite3_column_count(statement.get()) > 0;
@@ -149,6 +151,8 @@ public:
         }
         if (schemaChanged)
             resetSizeChecks();
+        if (journalMayHaveChanged)
+            snapshots_ = journalIsWriteAhead();
         result.cursor = std::move(firstResult);
         return result;
     }
@@ -298,6 +302,14 @@ private:
         Statement mode = prepareText("PRAGMA journal_mode = WAL");
         snapshots_ = sqlite3_step(mode.get()) == SQLITE_ROW &&
                      columnText(mode.get(), 0).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    }
+
+    // A statement may have set another journal mode (PRAGMA journal_mode): without the
+    // write-ahead log a reading connection would hold writers back, so results are read whole.
+    bool journalIsWriteAhead() {
+        Statement mode = prepareText("PRAGMA journal_mode");
+        return sqlite3_step(mode.get()) == SQLITE_ROW &&
+               columnText(mode.get(), 0).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
     }
 
     Database takeReader() {
