@@ -42,8 +42,9 @@ Value integerValue(sqlite3_int64 number) {
 } // namespace
 
 QString columnText(sqlite3_stmt* statement, int index) {
-    const auto* data = static_cast<const char16_t*>(sqlite3_column_text16(statement, index));
-    return data ? QString::fromUtf16(data, sqlite3_column_bytes16(statement, index) / 2) : QString();
+    // The file's own UTF-8, decoded once here (asking SQLite for UTF-16 converts it twice).
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+    return data ? QString::fromUtf8(data, sqlite3_column_bytes(statement, index)) : QString();
 }
 
 Value readValue(sqlite3_stmt* statement, int index, int adoType) {
