@@ -29,9 +29,10 @@ struct Database {
         openNewSqliteDatabase(db, path);
         db.Execute(QStringLiteral("CREATE TABLE BRELKATO (codigo char(8) NOT NULL PRIMARY KEY, descripcion "
                                   "varchar(50) NULL)"));
-        db.Execute(QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < %1) "
-                                  "INSERT INTO BRELKATO SELECT substr('        ' || k, -8), 'Tipo de vehiculo ' || k "
-                                  "FROM n")
+        db.Execute(QStringLiteral(
+                       "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < %1) "
+                       "INSERT INTO BRELKATO SELECT substr('        ' || k, -8), 'Tipo de vehiculo ' || k "
+                       "FROM n")
                        .arg(rowCount));
     }
 };

@@ -33,9 +33,10 @@ protected:
     }
 
     void fill(int rows) {
-        db_.Execute(QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < %1) "
-                                   "INSERT INTO BRELKATO SELECT substr('    ' || k, -4), 'tipo ' || k FROM n")
-                        .arg(rows));
+        db_.Execute(
+            QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < %1) "
+                           "INSERT INTO BRELKATO SELECT substr('    ' || k, -4), 'tipo ' || k FROM n")
+                .arg(rows));
     }
 
     QStringList column(const QString& sql) {
@@ -112,8 +113,9 @@ TEST_F(adoSqliteServerRules, RowsInsertedDuringAReadAreNotReadAndNoneRepeats) {
         if (++read <= 10) {
             // Codes that sort first and last, by this connection and by another workstation.
             (read % 2 ? db_ : other)
-                .Execute(QStringLiteral("INSERT INTO BRELKATO VALUES ('%1', 'nuevo')")
-                             .arg(read % 2 ? QStringLiteral("  0%1").arg(read) : QStringLiteral("Z%1").arg(read)));
+                .Execute(
+                    QStringLiteral("INSERT INTO BRELKATO VALUES ('%1', 'nuevo')")
+                        .arg(read % 2 ? QStringLiteral("  0%1").arg(read) : QStringLiteral("Z%1").arg(read)));
         }
         rs.MoveNext();
     }
@@ -147,12 +149,21 @@ TEST_F(adoSqliteServerRules, ComparesCaseBlindAccentSensitiveIgnoringTrailingBla
         long rows;
     };
     const Case cases[] = {
-        {"codigo = 'ñu'", 1},          {"codigo = 'ÑU  '", 1},       {"codigo = 'nu'", 0},
-        {"codigo = 'Á'", 1},           {"codigo = 'A'", 1},          {"codigo = 'b   '", 1},
-        {"codigo = 'B   '", 1},        {"descripcion LIKE '%camión%'", 1},
-        {"descripcion LIKE '%camion%'", 0}, {"descripcion LIKE 'ÓMNI%'", 1},
-        {"descripcion LIKE '[ab]%'", 2}, {"descripcion LIKE '[^ab]%'", 4},
-        {"descripcion LIKE '[m-p]%'", 3}, {"codigo LIKE 'B'", 1},      {"descripcion LIKE 'bus '", 0},
+        {"codigo = 'ñu'", 1},
+        {"codigo = 'ÑU  '", 1},
+        {"codigo = 'nu'", 0},
+        {"codigo = 'Á'", 1},
+        {"codigo = 'A'", 1},
+        {"codigo = 'b   '", 1},
+        {"codigo = 'B   '", 1},
+        {"descripcion LIKE '%camión%'", 1},
+        {"descripcion LIKE '%camion%'", 0},
+        {"descripcion LIKE 'ÓMNI%'", 1},
+        {"descripcion LIKE '[ab]%'", 2},
+        {"descripcion LIKE '[^ab]%'", 4},
+        {"descripcion LIKE '[m-p]%'", 3},
+        {"codigo LIKE 'B'", 1},
+        {"descripcion LIKE 'bus '", 0},
         {"LTRIM(RTRIM(descripcion)) = 'Camión grúa'", 1},
     };
     for (const Case& c : cases)
@@ -165,10 +176,12 @@ TEST_F(adoSqliteServerRules, ComparesCaseBlindAccentSensitiveIgnoringTrailingBla
                            QStringLiteral("Ñu"), QStringLiteral("o")}));
     // Keys: a code equal but for letter case or trailing blanks is a duplicate (2627).
     for (const char* code : {"ñU", "B ", "A"}) {
-        EXPECT_EQ(errorNumber([&] {
-                      db_.Execute(QStringLiteral("INSERT INTO BRELKATO VALUES ('%1', 'x')").arg(QString::fromUtf8(code)));
-                  }),
-                  errors::IntegrityViolation)
+        EXPECT_EQ(
+            errorNumber([&] {
+                db_.Execute(
+                    QStringLiteral("INSERT INTO BRELKATO VALUES ('%1', 'x')").arg(QString::fromUtf8(code)));
+            }),
+            errors::IntegrityViolation)
             << code;
         EXPECT_EQ(db_.Errors()[0].NativeError, 2627) << code;
     }
@@ -177,9 +190,10 @@ TEST_F(adoSqliteServerRules, ComparesCaseBlindAccentSensitiveIgnoringTrailingBla
 }
 
 TEST_F(adoSqliteServerRules, CharColumnsKeepTheirSizeAndLongerTextsByBlanksAreCut) {
-    db_.Execute(QStringLiteral("INSERT INTO BRELKATO VALUES ('B', 'corto'); "
-                               "INSERT INTO BRELKATO VALUES ('   1    ', 'descripcion con blancos al final        "
-                               "                              ')"));
+    db_.Execute(
+        QStringLiteral("INSERT INTO BRELKATO VALUES ('B', 'corto'); "
+                       "INSERT INTO BRELKATO VALUES ('   1    ', 'descripcion con blancos al final        "
+                       "                              ')"));
     EXPECT_EQ(column(QStringLiteral("SELECT codigo FROM BRELKATO ORDER BY codigo")),
               (QStringList{QStringLiteral("   1"), QStringLiteral("B   ")}));
     EXPECT_EQ(count(QStringLiteral("SELECT MAX(length(descripcion)) FROM BRELKATO")), 50);
@@ -194,14 +208,16 @@ TEST_F(adoSqliteServerRules, CharColumnsKeepTheirSizeAndLongerTextsByBlanksAreCu
     rs.Fields(0) = Value(u"7");
     rs.Update();
     rs.Close();
-    EXPECT_EQ(column(QStringLiteral("SELECT codigo FROM BRELKATO WHERE codigo = '7'")), QStringList{QStringLiteral("7   ")});
+    EXPECT_EQ(column(QStringLiteral("SELECT codigo FROM BRELKATO WHERE codigo = '7'")),
+              QStringList{QStringLiteral("7   ")});
 }
 
 TEST_F(adoSqliteServerRules, FilesStayValidForStockSqliteOrAreRefusedLoudly) {
     if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
         GTEST_SKIP() << "the sqlite3 shell is not installed";
-    const QStringList codes{QStringLiteral("à"), QStringLiteral("Ê"), QStringLiteral("É"), QStringLiteral("á"),
-                            QStringLiteral("è"), QStringLiteral("ñ"), QStringLiteral("Z"), QStringLiteral("a")};
+    const QStringList codes{QStringLiteral("à"), QStringLiteral("Ê"), QStringLiteral("É"),
+                            QStringLiteral("á"), QStringLiteral("è"), QStringLiteral("ñ"),
+                            QStringLiteral("Z"), QStringLiteral("a")};
     for (const QString& code : codes)
         db_.Execute(QStringLiteral("INSERT INTO BRELKATO VALUES ('%1', 'x')").arg(code));
     // The program's own check finds the file sound.
@@ -209,13 +225,16 @@ TEST_F(adoSqliteServerRules, FilesStayValidForStockSqliteOrAreRefusedLoudly) {
               QStringLiteral("ok"));
     db_.Close();
     // Another tool cannot order these keys: it says so and changes nothing.
-    for (const char* sql : {"PRAGMA integrity_check", "REINDEX", "VACUUM", "INSERT INTO BRELKATO VALUES ('b', 'y')"}) {
+    for (const char* sql :
+         {"PRAGMA integrity_check", "REINDEX", "VACUUM", "INSERT INTO BRELKATO VALUES ('b', 'y')"}) {
         const auto [output, status] = stockSqlite(QString::fromLatin1(sql));
         EXPECT_NE(status, 0) << sql;
-        EXPECT_TRUE(output.contains(QLatin1String("no such collation sequence"))) << sql << ": " << output.toStdString();
+        EXPECT_TRUE(output.contains(QLatin1String("no such collation sequence")))
+            << sql << ": " << output.toStdString();
     }
     // What needs no order it reads as usual.
-    EXPECT_EQ(stockSqlite(QStringLiteral("SELECT COUNT(*) FROM BRELKATO NOT INDEXED")).first, QStringLiteral("8"));
+    EXPECT_EQ(stockSqlite(QStringLiteral("SELECT COUNT(*) FROM BRELKATO NOT INDEXED")).first,
+              QStringLiteral("8"));
     Connection again;
     again.Open(ado_testing::sqliteConnectionString(path_));
     again.Execute(QStringLiteral("REINDEX"));
@@ -223,7 +242,11 @@ TEST_F(adoSqliteServerRules, FilesStayValidForStockSqliteOrAreRefusedLoudly) {
               QStringLiteral("ok"));
     Recordset rs = again.Execute(QStringLiteral("SELECT COUNT(*) FROM BRELKATO"));
     EXPECT_EQ(rs.Fields(0).Value().toLong(), 8);
-    EXPECT_EQ(again.Execute(QStringLiteral("SELECT COUNT(*) FROM BRELKATO WHERE codigo = 'Ñ'")).Fields(0).Value().toLong(), 1);
+    EXPECT_EQ(again.Execute(QStringLiteral("SELECT COUNT(*) FROM BRELKATO WHERE codigo = 'Ñ'"))
+                  .Fields(0)
+                  .Value()
+                  .toLong(),
+              1);
 }
 
 // A file made by an earlier version (text columns COLLATE NOCASE) is brought up to date when
@@ -233,28 +256,40 @@ TEST_F(adoSqliteServerRules, OlderFilesAreUpgradedOrRefusedWithAClearMessage) {
         const QString path = folder_.file(name);
         sqlite3* raw = nullptr;
         EXPECT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
-        const QByteArray sql = QByteArray("CREATE TABLE BRELKATO (codigo char(4) NOT NULL COLLATE NOCASE PRIMARY KEY, "
-                                          "descripcion varchar(50) COLLATE NOCASE); "
-                                          "CREATE INDEX recortado ON BRELKATO (LTRIM(RTRIM(codigo)) COLLATE NOCASE); ") +
-                               rows;
+        const QByteArray sql =
+            QByteArray("CREATE TABLE BRELKATO (codigo char(4) NOT NULL COLLATE NOCASE PRIMARY KEY, "
+                       "descripcion varchar(50) COLLATE NOCASE); "
+                       "CREATE INDEX recortado ON BRELKATO (LTRIM(RTRIM(codigo)) COLLATE NOCASE); ") +
+            rows;
         EXPECT_EQ(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(raw);
         return path;
     };
-    const QString good = makeOld(QStringLiteral("viejo.db"), "INSERT INTO BRELKATO VALUES ('   1', 'Ñandú'), ('á', 'x');");
+    const QString good =
+        makeOld(QStringLiteral("viejo.db"), "INSERT INTO BRELKATO VALUES ('   1', 'Ñandú'), ('á', 'x');");
     Connection upgraded;
     upgraded.Open(ado_testing::sqliteConnectionString(good));
     EXPECT_EQ(upgraded.Execute(QStringLiteral("SELECT COUNT(*) FROM BRELKATO WHERE descripcion = 'ñANDÚ'"))
-                  .Fields(0).Value().toLong(), 1);
+                  .Fields(0)
+                  .Value()
+                  .toLong(),
+              1);
     EXPECT_EQ(upgraded.Execute(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE sql LIKE '%NOCASE%'"))
-                  .Fields(0).Value().toLong(), 0);
-    EXPECT_EQ(upgraded.Execute(QStringLiteral("PRAGMA integrity_check")).Fields(0).Value().toText(), QStringLiteral("ok"));
-    EXPECT_EQ(errorNumber([&] { upgraded.Execute(QStringLiteral("INSERT INTO BRELKATO VALUES ('Á', 'y')")); }),
-              errors::IntegrityViolation);
+                  .Fields(0)
+                  .Value()
+                  .toLong(),
+              0);
+    EXPECT_EQ(upgraded.Execute(QStringLiteral("PRAGMA integrity_check")).Fields(0).Value().toText(),
+              QStringLiteral("ok"));
+    EXPECT_EQ(
+        errorNumber([&] { upgraded.Execute(QStringLiteral("INSERT INTO BRELKATO VALUES ('Á', 'y')")); }),
+        errors::IntegrityViolation);
 
-    const QString repeated = makeOld(QStringLiteral("repetido.db"), "INSERT INTO BRELKATO VALUES ('á', 'x'), ('Á', 'y');");
+    const QString repeated =
+        makeOld(QStringLiteral("repetido.db"), "INSERT INTO BRELKATO VALUES ('á', 'x'), ('Á', 'y');");
     Connection refused;
-    EXPECT_EQ(errorNumber([&] { refused.Open(ado_testing::sqliteConnectionString(repeated)); }), errors::ProviderFailure);
+    EXPECT_EQ(errorNumber([&] { refused.Open(ado_testing::sqliteConnectionString(repeated)); }),
+              errors::ProviderFailure);
     EXPECT_EQ(refused.State(), adStateClosed);
     ASSERT_GE(refused.Errors().Count(), 1);
     EXPECT_TRUE(refused.Errors()[0].Description.contains(QLatin1String("earlier version")))
@@ -262,7 +297,8 @@ TEST_F(adoSqliteServerRules, OlderFilesAreUpgradedOrRefusedWithAClearMessage) {
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(repeated.toUtf8().constData(), &raw), SQLITE_OK);
     sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(raw, "SELECT COUNT(*) FROM sqlite_master WHERE sql LIKE '%COLLATE NOCASE%'", -1, &statement, nullptr);
+    sqlite3_prepare_v2(raw, "SELECT COUNT(*) FROM sqlite_master WHERE sql LIKE '%COLLATE NOCASE%'", -1,
+                       &statement, nullptr);
     ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
     EXPECT_EQ(sqlite3_column_int(statement, 0), 2) << "a refused file is left as it was";
     sqlite3_finalize(statement);
@@ -309,10 +345,12 @@ void PrintTo(const Idiom& idiom, std::ostream* out) {
 class adoSqliteIdioms : public adoSqliteServerRules, public ::testing::WithParamInterface<Idiom> {};
 
 TEST_P(adoSqliteIdioms, RunAsTheServerDoesOrFailClearly) {
-    db_.Execute(QStringLiteral("CREATE TABLE MOV (id int PRIMARY KEY, fecha datetime, importe numeric(12,2))"));
-    db_.Execute(QStringLiteral("INSERT INTO BRELKATO VALUES ('   1', 'Camión'); INSERT INTO BRELKATO VALUES ('   2', 'Acoplado'); "
-                               "INSERT INTO BRELKATO VALUES ('   3', 'Bus'); "
-                               "INSERT INTO MOV VALUES (1, '2026-03-04 10:20:30', 12.5)"));
+    db_.Execute(
+        QStringLiteral("CREATE TABLE MOV (id int PRIMARY KEY, fecha datetime, importe numeric(12,2))"));
+    db_.Execute(QStringLiteral(
+        "INSERT INTO BRELKATO VALUES ('   1', 'Camión'); INSERT INTO BRELKATO VALUES ('   2', 'Acoplado'); "
+        "INSERT INTO BRELKATO VALUES ('   3', 'Bus'); "
+        "INSERT INTO MOV VALUES (1, '2026-03-04 10:20:30', 12.5)"));
     const Idiom& idiom = GetParam();
     if (idiom.result) {
         Recordset rs = db_.Execute(QString::fromUtf8(idiom.sql));
@@ -328,16 +366,21 @@ TEST_P(adoSqliteIdioms, RunAsTheServerDoesOrFailClearly) {
 }
 
 const Idiom idioms[] = {
-    {"PlusJoinsTexts", "SELECT codigo + '-' + descripcion FROM BRELKATO WHERE codigo = '   1'", "   1-Camión", 0},
-    {"PlusJoinsTextColumns", "SELECT LTRIM(codigo) + '-' + descripcion FROM BRELKATO WHERE LTRIM(codigo) = '1'", "1-Camión", 0},
+    {"PlusJoinsTexts", "SELECT codigo + '-' + descripcion FROM BRELKATO WHERE codigo = '   1'", "   1-Camión",
+     0},
+    {"PlusJoinsTextColumns",
+     "SELECT LTRIM(codigo) + '-' + descripcion FROM BRELKATO WHERE LTRIM(codigo) = '1'", "1-Camión", 0},
     {"PlusAddsNumbers", "SELECT id + 1 FROM MOV", "2", 0},
     {"PlusAddsATextNumberToANumber", "SELECT MAX(codigo) + 1 FROM BRELKATO", "4", 0},
     {"PlusOfAWordAndANumberFails", "SELECT descripcion + 1 FROM BRELKATO", nullptr, 245},
-    {"UpdateAppendsText", "UPDATE BRELKATO SET descripcion = descripcion + 'x' WHERE codigo = '   2'; "
-                          "SELECT descripcion FROM BRELKATO WHERE codigo = '   2'", "Acopladox", 0},
+    {"UpdateAppendsText",
+     "UPDATE BRELKATO SET descripcion = descripcion + 'x' WHERE codigo = '   2'; "
+     "SELECT descripcion FROM BRELKATO WHERE codigo = '   2'",
+     "Acopladox", 0},
     {"ConvertDateStyle103", "SELECT CONVERT(varchar(10), fecha, 103) FROM MOV", "04/03/2026", 0},
     {"ConvertDateStyle112", "SELECT CONVERT(varchar(8), fecha, 112) FROM MOV", "20260304", 0},
-    {"ConvertTextToInt", "SELECT CONVERT(INT, LTRIM(codigo)) * 10 FROM BRELKATO WHERE codigo = '   3'", "30", 0},
+    {"ConvertTextToInt", "SELECT CONVERT(INT, LTRIM(codigo)) * 10 FROM BRELKATO WHERE codigo = '   3'", "30",
+     0},
     {"ConvertWordToIntFails", "SELECT CONVERT(INT, descripcion) FROM BRELKATO", nullptr, 245},
     {"ConvertToNumeric", "SELECT CONVERT(varchar(10), CONVERT(numeric(10,2), '12.345'))", "12.35", 0},
     {"ConvertWordToNumericFails", "SELECT CONVERT(numeric(10,2), 'doce')", nullptr, 8114},
@@ -345,17 +388,23 @@ const Idiom idioms[] = {
     {"ConvertNonsenseToDatetimeFails", "SELECT CONVERT(datetime, 'no es fecha')", nullptr, 241},
     {"CastAsInt", "SELECT CAST('42' AS int) + 1", "43", 0},
     {"ConvertUnknownStyleFails", "SELECT CONVERT(varchar(10), fecha, 7) FROM MOV", nullptr, 281},
-    {"TopInEachUnionBranch", "SELECT COUNT(*) FROM (SELECT TOP 1 codigo FROM BRELKATO UNION ALL SELECT TOP 2 "
-                             "codigo FROM BRELKATO) x", "3", 0},
-    {"TopInUnionBranchesWithOrder", "SELECT TOP 1 descripcion FROM BRELKATO WHERE codigo = '   3' UNION "
-                                    "SELECT TOP 1 descripcion FROM BRELKATO WHERE codigo = '   1' ORDER BY 1", "Bus", 0},
+    {"TopInEachUnionBranch",
+     "SELECT COUNT(*) FROM (SELECT TOP 1 codigo FROM BRELKATO UNION ALL SELECT TOP 2 "
+     "codigo FROM BRELKATO) x",
+     "3", 0},
+    {"TopInUnionBranchesWithOrder",
+     "SELECT TOP 1 descripcion FROM BRELKATO WHERE codigo = '   3' UNION "
+     "SELECT TOP 1 descripcion FROM BRELKATO WHERE codigo = '   1' ORDER BY 1",
+     "Bus", 0},
     {"LikeCharacterClass", "SELECT COUNT(*) FROM BRELKATO WHERE descripcion LIKE '[ab]%'", "2", 0},
     {"GetDateIsADate", "SELECT CASE WHEN GETDATE() > '2020-01-01' THEN 'si' ELSE 'no' END", "si", 0},
     {"DatetimeColumnRefusesNonsense", "INSERT INTO MOV VALUES (2, 'not a date', 1)", nullptr, 241},
     {"IntColumnRefusesWords", "INSERT INTO MOV VALUES ('abc', NULL, 1)", nullptr, 245},
     {"NumericColumnRefusesWords", "INSERT INTO MOV VALUES (3, NULL, 'mucho')", nullptr, 8114},
-    {"DatetimeColumnStoresDatesInOneForm", "INSERT INTO MOV VALUES (4, '20260415', 0); "
-                                           "SELECT CONVERT(varchar(8), fecha, 112) FROM MOV WHERE id = 4", "20260415", 0},
+    {"DatetimeColumnStoresDatesInOneForm",
+     "INSERT INTO MOV VALUES (4, '20260415', 0); "
+     "SELECT CONVERT(varchar(8), fecha, 112) FROM MOV WHERE id = 4",
+     "20260415", 0},
     {"IdentityOfTheLastInsert", "INSERT INTO MOV VALUES (7, NULL, 0); SELECT @@IDENTITY", "2", 0},
     {"UnsupportedIdiomIsNamed", "SELECT * FROM BRELKATO CROSS APPLY (SELECT 1 AS x) y", nullptr, 102},
     {"UnknownFunctionIsNamed", "SELECT EOMONTH(fecha) FROM MOV", nullptr, 195},

@@ -18,7 +18,7 @@ public:
 private:
     struct Element {
         enum class Kind { Any, One, Literal, Set } kind;
-        QString set;                              // Literal: the character; Set: single characters
+        QString set;                                 // Literal: the character; Set: single characters
         std::vector<std::pair<QChar, QChar>> ranges; // Set: ranges a-c
         bool negated = false;
     };

@@ -117,9 +117,9 @@ void rewriteTop(std::vector<Token>& tokens) {
         std::size_t joiner = before;
         if (joiner < tokens.size() && is(tokens[joiner], "ALL"))
             joiner = previousSolid(tokens, joiner);
-        const bool laterBranch = joiner < tokens.size() && (is(tokens[joiner], "UNION") ||
-                                                          is(tokens[joiner], "EXCEPT") ||
-                                                          is(tokens[joiner], "INTERSECT"));
+        const bool laterBranch =
+            joiner < tokens.size() &&
+            (is(tokens[joiner], "UNION") || is(tokens[joiner], "EXCEPT") || is(tokens[joiner], "INTERSECT"));
         std::size_t end = endOfSelect(tokens, last + 1);
         if (laterBranch) {
             int depth = 0;
@@ -134,9 +134,9 @@ void rewriteTop(std::vector<Token>& tokens) {
                 }
             }
         }
-        const bool branch = laterBranch || (end < tokens.size() && (is(tokens[end], "UNION") ||
-                                                                    is(tokens[end], "EXCEPT") ||
-                                                                    is(tokens[end], "INTERSECT")));
+        const bool branch =
+            laterBranch || (end < tokens.size() && (is(tokens[end], "UNION") || is(tokens[end], "EXCEPT") ||
+                                                    is(tokens[end], "INTERSECT")));
         QString clause;
         if (percent) {
             // SQL Server rounds the share of rows up.
@@ -193,7 +193,8 @@ void rewriteConversion(std::vector<Token>& tokens, std::size_t name, std::size_t
         // CAST(value AS type) -> brk_convert('type', value)
         removeRange(tokens, separator, close - 1);
         tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(open + 1),
-                      {typeArgument, Token{Kind::Symbol, QStringLiteral(",")}, Token{Kind::Space, QStringLiteral(" ")}});
+                      {typeArgument, Token{Kind::Symbol, QStringLiteral(",")},
+                       Token{Kind::Space, QStringLiteral(" ")}});
     } else {
         removeRange(tokens, typeFrom, typeTo - 1);
         tokens[typeFrom] = typeArgument;
@@ -377,7 +378,6 @@ void collateLiterals(std::vector<Token>& tokens) {
     }
 }
 
-
 // Statements that define objects keep their text as written: what they hold is stored in the
 // file, where nothing of this connection may be named.
 std::vector<bool> definitionTokens(const std::vector<Token>& tokens) {
@@ -391,8 +391,8 @@ std::vector<bool> definitionTokens(const std::vector<Token>& tokens) {
         else if (isSymbol(token, u')'))
             depth = std::max(0, depth - 1);
         else if (depth == 0 && token.kind == Kind::Word &&
-                 (startsStatement(token) || is(token, "SELECT") || is(token, "WITH")) && !is(token, "UNION") &&
-                 !is(token, "EXCEPT") && !is(token, "INTERSECT") && !is(token, "SET"))
+                 (startsStatement(token) || is(token, "SELECT") || is(token, "WITH")) &&
+                 !is(token, "UNION") && !is(token, "EXCEPT") && !is(token, "INTERSECT") && !is(token, "SET"))
             inside = is(token, "CREATE") || is(token, "ALTER") || is(token, "DROP");
         definition[i] = inside;
     }
@@ -425,12 +425,12 @@ public:
 private:
     static bool endsChain(const Token& token) {
         static const char* const words[] = {
-            "SELECT", "FROM",  "WHERE", "AND",    "OR",     "NOT",      "IS",     "IN",    "LIKE",
-            "BETWEEN", "ESCAPE", "AS",  "ON",     "JOIN",   "BY",       "GROUP",  "ORDER", "HAVING",
-            "ASC",    "DESC",  "CASE",  "WHEN",   "THEN",   "ELSE",     "END",    "SET",   "VALUES",
-            "INTO",   "UNION", "ALL",   "DISTINCT", "LIMIT", "OFFSET",  "EXISTS", "INSERT", "UPDATE",
-            "DELETE", "LEFT",  "RIGHT", "INNER",  "OUTER",  "CROSS",    "GLOB",   "TOP",   "EXCEPT",
-            "INTERSECT", "WITH", "RETURNING"};
+            "SELECT", "FROM",    "WHERE",  "AND",    "OR",     "NOT",       "IS",       "IN",
+            "LIKE",   "BETWEEN", "ESCAPE", "AS",     "ON",     "JOIN",      "BY",       "GROUP",
+            "ORDER",  "HAVING",  "ASC",    "DESC",   "CASE",   "WHEN",      "THEN",     "ELSE",
+            "END",    "SET",     "VALUES", "INTO",   "UNION",  "ALL",       "DISTINCT", "LIMIT",
+            "OFFSET", "EXISTS",  "INSERT", "UPDATE", "DELETE", "LEFT",      "RIGHT",    "INNER",
+            "OUTER",  "CROSS",   "GLOB",   "TOP",    "EXCEPT", "INTERSECT", "WITH",     "RETURNING"};
         if (token.kind == Kind::Word) {
             for (const char* word : words)
                 if (is(token, word))

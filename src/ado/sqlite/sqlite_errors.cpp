@@ -62,8 +62,9 @@ Mapped mapFailure(int code, const QString& message) {
     if (const auto native = nativeOf(message))
         return *native;
     if (primary == SQLITE_CORRUPT)
-        return {824, "HY000", errors::ProviderFailure, false,
-                QStringLiteral("The database file is damaged (%1); restore it from a backup copy.").arg(message)};
+        return {
+            824, "HY000", errors::ProviderFailure, false,
+            QStringLiteral("The database file is damaged (%1); restore it from a backup copy.").arg(message)};
     if (primary == SQLITE_CONSTRAINT)
         return {547, "23000", errors::IntegrityViolation, true, message};
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
@@ -80,9 +81,10 @@ Mapped mapFailure(int code, const QString& message) {
             return {208, "42S02", errors::ObjectNotFound, false,
                     QStringLiteral("Invalid object name (%1).").arg(message)};
         if (message.startsWith(QLatin1String("no such function: ")))
-            return {195, "42000", errors::CommandFailed, false,
-                    QStringLiteral("'%1' is not a recognized built-in function name in the embedded database.")
-                        .arg(message.mid(18))};
+            return {
+                195, "42000", errors::CommandFailed, false,
+                QStringLiteral("'%1' is not a recognized built-in function name in the embedded database.")
+                    .arg(message.mid(18))};
         if (message.startsWith(QLatin1String("no such column")))
             return {207, "42S22", errors::CommandFailed, false,
                     QStringLiteral("Invalid column name (%1).").arg(message)};

@@ -59,8 +59,8 @@ void likeFunction(sqlite3_context* context, int count, sqlite3_value** arguments
         sqlite3_set_auxdata(context, 0, pattern, [](void* p) { delete static_cast<LikePattern*>(p); });
         pattern = static_cast<LikePattern*>(sqlite3_get_auxdata(context, 0));
         if (!pattern) { // SQLite may drop it at once; then this call uses its own copy
-            sqlite3_result_int(context, LikePattern(textArgument(arguments[0]), escape)
-                                            .matches(textArgument(arguments[1])));
+            sqlite3_result_int(
+                context, LikePattern(textArgument(arguments[0]), escape).matches(textArgument(arguments[1])));
             return;
         }
     }
@@ -99,10 +99,9 @@ void charindexFunction(sqlite3_context* context, int count, sqlite3_value** argu
 
 std::optional<QDateTime> parseDate(QString text, int style = 0) {
     text = text.trimmed();
-    static const char* const isoFormats[] = {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss",
-                                             "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss",
-                                             "yyyy-MM-dd HH:mm",        "yyyy-MM-dd",
-                                             "yyyyMMdd HH:mm:ss",       "yyyyMMdd"};
+    static const char* const isoFormats[] = {
+        "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss",
+        "yyyy-MM-dd HH:mm",        "yyyy-MM-dd",          "yyyyMMdd HH:mm:ss",       "yyyyMMdd"};
     for (const char* format : isoFormats) {
         const QDateTime parsed = QDateTime::fromString(text, QString::fromLatin1(format));
         if (parsed.isValid())
@@ -110,16 +109,24 @@ std::optional<QDateTime> parseDate(QString text, int style = 0) {
     }
     // Day first (style 103 and the regional dates statements are written with); month first only
     // when style 101 says so.
+    // Two-digit years as SQL Server reads them: up to 49 in this century.
     const bool monthFirst = style == 101;
-    for (const char* format : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yyyy", "d/M/yyyy"}) {
+    for (const char* format :
+         {"d/M/yyyy H:mm:ss", "d/M/yyyy H:mm", "d/M/yyyy", "d/M/yy H:mm:ss", "d/M/yy H:mm", "d/M/yy",
+          "d/M/yyyy h:mm:ss AP", "d/M/yyyy h:mm AP", "d/M/yy h:mm AP"}) {
         QString f = QString::fromLatin1(format);
         if (monthFirst)
-            f.replace(QStringLiteral("dd/MM"), QStringLiteral("MM/dd")).replace(QStringLiteral("d/M"),
-                                                                               QStringLiteral("M/d"));
-        const QDateTime parsed = QDateTime::fromString(text, f);
-        if (parsed.isValid())
+            f.replace(QStringLiteral("d/M"), QStringLiteral("M/d"));
+        QDateTime parsed = QDateTime::fromString(text, f);
+        if (parsed.isValid()) {
+            if (!f.contains(QLatin1String("yyyy")) && parsed.date().year() < 1950)
+                parsed = parsed.addYears(100);
             return parsed;
+        }
     }
+    // The regional short form of a workstation whose dates are written month first.
+    if (!monthFirst && style == 0)
+        return parseDate(text, 101);
     return std::nullopt;
 }
 
@@ -129,7 +136,8 @@ QString storedDate(const QDateTime& date) {
 }
 
 std::optional<double> parseNumber(const QString& text) {
-    static const QRegularExpression number(QStringLiteral(R"(^\s*[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?\s*$)"));
+    static const QRegularExpression number(
+        QStringLiteral(R"(^\s*[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?\s*$)"));
     if (!number.match(text).hasMatch())
         return std::nullopt;
     return text.trimmed().toDouble();
@@ -190,8 +198,8 @@ void convertFunction(sqlite3_context* context, int count, sqlite3_value** argume
                            base == u"tinyint" || base == u"bit";
     const bool toNumber = base == u"numeric" || base == u"decimal" || base == u"float" || base == u"real" ||
                           base == u"money" || base == u"smallmoney";
-    const bool toDate = base == u"datetime" || base == u"date" || base == u"smalldatetime" ||
-                        base == u"datetime2";
+    const bool toDate =
+        base == u"datetime" || base == u"date" || base == u"smalldatetime" || base == u"datetime2";
     if (!toText && !toInteger && !toNumber && !toDate) {
         fail(context, 243,
              QStringLiteral("Type %1 is not a defined system type for CONVERT in the embedded database.")
@@ -247,7 +255,8 @@ void convertFunction(sqlite3_context* context, int count, sqlite3_value** argume
         if (sqlite3_value_type(value) == SQLITE_INTEGER) {
             sqlite3_result_int64(context, sqlite3_value_int64(value));
         } else if (sqlite3_value_type(value) == SQLITE_FLOAT) {
-            sqlite3_result_int64(context, static_cast<sqlite3_int64>(std::trunc(sqlite3_value_double(value))));
+            sqlite3_result_int64(context,
+                                 static_cast<sqlite3_int64>(std::trunc(sqlite3_value_double(value))));
         } else if (const auto number = parseInteger(text)) {
             sqlite3_result_int64(context, *number);
         } else if (text.trimmed().isEmpty()) {
@@ -281,8 +290,9 @@ void convertFunction(sqlite3_context* context, int count, sqlite3_value** argume
     }
     const auto date = parseDate(text, style);
     if (!date || sqlite3_value_type(value) != SQLITE_TEXT) {
-        fail(context, 241, QStringLiteral("Conversion failed when converting date and/or time from character "
-                                          "string."));
+        fail(context, 241,
+             QStringLiteral("Conversion failed when converting date and/or time from character "
+                            "string."));
         return;
     }
     resultText(context, base == u"date" ? date->toString(QStringLiteral("yyyy-MM-dd")) : storedDate(*date));
@@ -311,15 +321,18 @@ void addFunction(sqlite3_context* context, int, sqlite3_value** arguments) {
             // A date and a number of days, as GETDATE() + 1.
             if (const auto date = parseDate(written)) {
                 const double days = sqlite3_value_double(number);
-                resultText(context, storedDate(date->addMSecs(static_cast<qint64>(std::llround(days * 86400000.0)))));
+                resultText(context,
+                           storedDate(date->addMSecs(static_cast<qint64>(std::llround(days * 86400000.0)))));
                 return;
             }
         }
         if (sqlite3_value_type(number) == SQLITE_INTEGER) {
-            const auto converted = written.trimmed().isEmpty() ? std::optional<qint64>(0) : parseInteger(written);
+            const auto converted =
+                written.trimmed().isEmpty() ? std::optional<qint64>(0) : parseInteger(written);
             if (!converted) {
                 fail(context, 245,
-                     QStringLiteral("Conversion failed when converting the varchar value '%1' to data type int.")
+                     QStringLiteral(
+                         "Conversion failed when converting the varchar value '%1' to data type int.")
                          .arg(written));
                 return;
             }
@@ -373,12 +386,13 @@ void isNumberFunction(sqlite3_context* context, int, sqlite3_value** arguments) 
     }
     const QString text = textArgument(arguments[0]);
     const bool integer = sqlite3_value_int(arguments[1]) != 0;
-    const bool ok = text.trimmed().isEmpty() || (integer ? parseInteger(text).has_value() : parseNumber(text).has_value());
+    const bool ok = text.trimmed().isEmpty() ||
+                    (integer ? parseInteger(text).has_value() : parseNumber(text).has_value());
     sqlite3_result_int(context, ok ? 1 : 0);
 }
 
-void define(sqlite3* db, const char* name, int arguments, void (*function)(sqlite3_context*, int, sqlite3_value**),
-            bool deterministic = true) {
+void define(sqlite3* db, const char* name, int arguments,
+            void (*function)(sqlite3_context*, int, sqlite3_value**), bool deterministic = true) {
     sqlite3_create_function(db, name, arguments, SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0),
                             nullptr, function, nullptr, nullptr);
 }

@@ -411,9 +411,10 @@ private:
             sqlite3_exec(db(), "ROLLBACK", nullptr, nullptr, nullptr);
             throw providerFailure(
                 SQLITE_ERROR, QStringLiteral("08001"),
-                QStringLiteral("The database file '%1' was made by an earlier version and cannot be brought up "
-                               "to date (%2). Its keys may repeat once letter case and trailing blanks are "
-                               "ignored; correct them with another tool, or restore a backup copy.")
+                QStringLiteral(
+                    "The database file '%1' was made by an earlier version and cannot be brought up "
+                    "to date (%2). Its keys may repeat once letter case and trailing blanks are "
+                    "ignored; correct them with another tool, or restore a backup copy.")
                     .arg(file, failure.description()),
                 errors::ProviderFailure);
         }
@@ -431,8 +432,9 @@ private:
             if (name < tokens.size() &&
                 (tsql::is(tokens[name], "NOCASE") ||
                  (tokens[name].kind == tsql::Kind::Name &&
-                  tokens[name].text.mid(1, tokens[name].text.size() - 2).compare(QLatin1String("NOCASE"),
-                                                                                Qt::CaseInsensitive) == 0)))
+                  tokens[name]
+                          .text.mid(1, tokens[name].text.size() - 2)
+                          .compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) == 0)))
                 tokens[name].text = QLatin1String(textCollationName);
         }
         return tsql::joined(tokens, 0, tokens.size());
@@ -691,9 +693,10 @@ private:
                 checks.push_back({QStringLiteral("length(rtrim(%1, ' ')) > %2").arg(value).arg(size),
                                   sizeCheckMarker + table, stored});
                 const bool fixed = column.type == adChar || column.type == adWChar;
-                fixesNeeded << (fixed ? QStringLiteral("length(%1) <> %2") : QStringLiteral("length(%1) > %2"))
-                                         .arg(value)
-                                         .arg(size);
+                fixesNeeded << (fixed ? QStringLiteral("length(%1) <> %2")
+                                      : QStringLiteral("length(%1) > %2"))
+                                   .arg(value)
+                                   .arg(size);
                 fixes << (fixed ? QStringLiteral("%1 = substr(%1 || '%2', 1, %3)")
                                       .arg(stored, QString(static_cast<qsizetype>(size), u' '))
                                       .arg(size)
@@ -704,27 +707,31 @@ private:
             case adSmallInt:
             case adUnsignedTinyInt:
             case adBigInt:
-                checks.push_back({QStringLiteral("NOT brk_isnumber(%1, 1)").arg(value),
-                                  nativeErrorMessage(245, QStringLiteral("Conversion failed when converting a "
-                                                                         "varchar value to data type int "
-                                                                         "(column %1).")
-                                                              .arg(info.name)),
-                                  stored});
+                checks.push_back(
+                    {QStringLiteral("NOT brk_isnumber(%1, 1)").arg(value),
+                     nativeErrorMessage(245, QStringLiteral("Conversion failed when converting a "
+                                                            "varchar value to data type int "
+                                                            "(column %1).")
+                                                 .arg(info.name)),
+                     stored});
                 fixesNeeded << QStringLiteral("(typeof(%1) = 'text' AND trim(%1) = '')").arg(value);
-                fixes << QStringLiteral("%1 = CASE WHEN typeof(%1) = 'text' AND trim(%1) = '' THEN 0 ELSE %1 END")
+                fixes << QStringLiteral(
+                             "%1 = CASE WHEN typeof(%1) = 'text' AND trim(%1) = '' THEN 0 ELSE %1 END")
                              .arg(stored);
                 break;
             case adNumeric:
             case adCurrency:
             case adDouble:
             case adSingle:
-                checks.push_back({QStringLiteral("NOT brk_isnumber(%1, 0)").arg(value),
-                                  nativeErrorMessage(8114, QStringLiteral("Error converting data type varchar "
-                                                                          "to numeric (column %1).")
-                                                               .arg(info.name)),
-                                  stored});
+                checks.push_back(
+                    {QStringLiteral("NOT brk_isnumber(%1, 0)").arg(value),
+                     nativeErrorMessage(8114, QStringLiteral("Error converting data type varchar "
+                                                             "to numeric (column %1).")
+                                                  .arg(info.name)),
+                     stored});
                 fixesNeeded << QStringLiteral("(typeof(%1) = 'text' AND trim(%1) = '')").arg(value);
-                fixes << QStringLiteral("%1 = CASE WHEN typeof(%1) = 'text' AND trim(%1) = '' THEN 0 ELSE %1 END")
+                fixes << QStringLiteral(
+                             "%1 = CASE WHEN typeof(%1) = 'text' AND trim(%1) = '' THEN 0 ELSE %1 END")
                              .arg(stored);
                 break;
             case adDBTimeStamp:
@@ -735,7 +742,9 @@ private:
                                                                          "string (column %1).")
                                                               .arg(info.name)),
                                   stored});
-                fixesNeeded << QStringLiteral("(typeof(%1) IN ('text', 'integer') AND brk_date(%1) IS NOT %1)").arg(value);
+                fixesNeeded << QStringLiteral(
+                                   "(typeof(%1) IN ('text', 'integer') AND brk_date(%1) IS NOT %1)")
+                                   .arg(value);
                 fixes << QStringLiteral("%1 = brk_date(%1)").arg(stored);
                 break;
             default:
@@ -752,10 +761,12 @@ private:
             QStringList body;
             for (const Check& check : checks) {
                 const QString condition =
-                    update ? QStringLiteral("(%1 AND NEW.%2 IS NOT OLD.%2)").arg(check.condition, check.column)
-                           : check.condition;
+                    update
+                        ? QStringLiteral("(%1 AND NEW.%2 IS NOT OLD.%2)").arg(check.condition, check.column)
+                        : check.condition;
                 when << condition;
-                body << QStringLiteral("SELECT RAISE(ABORT, %1) WHERE %2;").arg(literal(check.message), condition);
+                body << QStringLiteral("SELECT RAISE(ABORT, %1) WHERE %2;")
+                            .arg(literal(check.message), condition);
             }
             run(QStringLiteral("CREATE TEMP TRIGGER \"brelkato_size_%1_%2\" BEFORE %1 ON main.\"%2\" WHEN %3 "
                                "BEGIN %4 END")
@@ -776,7 +787,8 @@ private:
     bool hasRowid(const QString& table) {
         Statement statement = prepareText("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1");
         const QByteArray name = table.toUtf8();
-        sqlite3_bind_text(statement.get(), 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement.get(), 1, name.constData(), static_cast<int>(name.size()),
+                          SQLITE_TRANSIENT);
         if (sqlite3_step(statement.get()) != SQLITE_ROW)
             return false;
         static const QRegularExpression withoutRowid(QStringLiteral(R"(\)\s*WITHOUT\s+ROWID\s*;?\s*$)"),

@@ -114,9 +114,9 @@ void removeRange(std::vector<Token>& tokens, std::size_t from, std::size_t to) {
 }
 
 bool startsStatement(const Token& token) {
-    static const char* const words[] = {"INSERT",  "UPDATE", "DELETE",   "CREATE",   "DROP", "ALTER",
-                                        "BEGIN",   "COMMIT", "ROLLBACK", "TRUNCATE", "EXEC", "EXECUTE",
-                                        "DECLARE", "PRINT",  "SET",      "GO",       "UNION", "EXCEPT", "INTERSECT"};
+    static const char* const words[] = {
+        "INSERT", "UPDATE",  "DELETE",  "CREATE", "DROP", "ALTER", "BEGIN", "COMMIT", "ROLLBACK", "TRUNCATE",
+        "EXEC",   "EXECUTE", "DECLARE", "PRINT",  "SET",  "GO",    "UNION", "EXCEPT", "INTERSECT"};
     for (const char* word : words)
         if (is(token, word))
             return true;
@@ -158,9 +158,10 @@ QString unsupportedConstruct(const std::vector<Token>& tokens) {
             return t.text.toUpper();
         if (is(t, "FOR") && hasNext && (is(tokens[next], "XML") || is(tokens[next], "JSON")))
             return QStringLiteral("FOR ") + tokens[next].text.toUpper();
-        if (is(t, "FETCH") || (is(t, "OUTPUT") && hasNext && tokens[next].kind == Kind::Word &&
-                                (tokens[next].text.startsWith(QLatin1String("INSERTED"), Qt::CaseInsensitive) ||
-                                 tokens[next].text.startsWith(QLatin1String("DELETED"), Qt::CaseInsensitive))))
+        if (is(t, "FETCH") ||
+            (is(t, "OUTPUT") && hasNext && tokens[next].kind == Kind::Word &&
+             (tokens[next].text.startsWith(QLatin1String("INSERTED"), Qt::CaseInsensitive) ||
+              tokens[next].text.startsWith(QLatin1String("DELETED"), Qt::CaseInsensitive))))
             return t.text.toUpper();
         if (t.kind == Kind::Word && t.text.startsWith(u'@') && !is(t, "@@IDENTITY") && !is(t, "@@ROWCOUNT"))
             return QStringLiteral("the variable ") + t.text;
