@@ -47,9 +47,9 @@ Databases& databases() {
 void addOneRow(benchmark::State& state, const QString& path) {
     ado::Connection db;
     db.Open(QStringLiteral("Provider=SQLite;Data Source=") + path);
-    // Measure the recordset, not the disk: no waiting for each commit to reach it.
+    // Measure the recordset, not the disk: no waiting for each commit to reach it. The journal
+    // stays the provider's write-ahead log, which lets a recordset read its rows as asked for.
     db.Execute(QStringLiteral("PRAGMA synchronous = OFF"));
-    db.Execute(QStringLiteral("PRAGMA journal_mode = MEMORY"));
     long key = 1000000;
     for (auto _ : state) {
         ado::Recordset rs;

@@ -84,8 +84,8 @@ void saveAndDelete(benchmark::State& state, const QString& path, long rows) {
     db.gServidor = QStringLiteral("sqlite");
     db.gDBName = path;
     db.OpenServerADODB(false, 3, QString(), false, false);
+    // Commits are not waited for; the journal stays the provider's write-ahead log.
     db.gCnn.Execute(QStringLiteral("PRAGMA synchronous = OFF"));
-    db.gCnn.Execute(QStringLiteral("PRAGMA journal_mode = MEMORY"));
     maintenance::FRMBrelkato ventana;
     ventana.Inicializa();
     for (auto _ : state) {

@@ -2,6 +2,8 @@
 
 #include "admin_error.h"
 
+#include "ado/sqlite/text_collation.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -25,6 +27,8 @@ SqliteFile::SqliteFile(const QString& path) : path_(path) {
         throw AdminError(QStringLiteral("No se pudo abrir la base de datos %1: %2").arg(shown, why));
     }
     sqlite3_extended_result_codes(db_, 1);
+    // The schema's text columns use the program's collation.
+    ado::sqlite::registerTextCollation(db_);
 }
 
 SqliteFile::~SqliteFile() {

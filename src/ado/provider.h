@@ -52,6 +52,16 @@ public:
     virtual const std::vector<Column>& columns() const = 0;
     // Reads the next row; false at the end.
     virtual bool fetch(Row& row) = 0;
+    // Appends up to most rows; false when none was left.
+    virtual bool fetchBlock(std::vector<Row>& rows, std::size_t most) {
+        std::size_t taken = 0;
+        Row row;
+        while (taken < most && fetch(row)) {
+            rows.push_back(std::move(row));
+            ++taken;
+        }
+        return taken > 0;
+    }
     // Number of rows of the whole result when the provider can count it without reading it.
     virtual std::optional<long> count() { return std::nullopt; }
 };

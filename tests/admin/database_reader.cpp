@@ -1,5 +1,6 @@
 #include "database_reader.h"
 
+#include "ado/sqlite/text_collation.h"
 #include "commonlib/utilidades.h"
 #include "platform/text_rules.h"
 
@@ -17,6 +18,8 @@ struct Connection {
         const QByteArray file = QFile::encodeName(path);
         const int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
         EXPECT_EQ(rc, SQLITE_OK) << path.toStdString();
+        // The tools of the suite register the text collation the schema's columns use.
+        ado::sqlite::registerTextCollation(db);
     }
     ~Connection() { sqlite3_close(db); }
     sqlite3* db = nullptr;

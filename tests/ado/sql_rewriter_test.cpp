@@ -32,7 +32,7 @@ const RewriteCase cases[] = {
      "WITH x AS (SELECT 1) SELECT * FROM x"},
     {"InListKept", "SELECT * FROM T WHERE a IN (1, 2)", "SELECT * FROM T WHERE a IN (1, 2)"},
     {"LiteralKept", "SELECT 'with(nolock) TOP 1 dbo.x' FROM T",
-     "SELECT 'with(nolock) TOP 1 dbo.x' COLLATE NOCASE FROM T"},
+     "SELECT 'with(nolock) TOP 1 dbo.x' COLLATE BRK_CI_AS FROM T"},
     // TOP.
     {"TopOne", "SELECT TOP 1 * FROM T WHERE a=1", "SELECT  * FROM T WHERE a=1 LIMIT 1"},
     {"TopBeforeOrderBy", "SELECT TOP 10 codigo FROM T ORDER BY codigo",
@@ -63,13 +63,13 @@ const RewriteCase cases[] = {
     {"LenAndCharindexKept", "SELECT LEN(a), CHARINDEX(b, a) FROM T", "SELECT LEN(a), CHARINDEX(b, a) FROM T"},
     // Text literals compare without regard to letter case.
     {"LiteralAgainstExpression", "SELECT * FROM T WHERE LTRIM(RTRIM(a)) ='Admin'",
-     "SELECT * FROM T WHERE LTRIM(RTRIM(a)) ='Admin' COLLATE NOCASE"},
+     "SELECT * FROM T WHERE LTRIM(RTRIM(a)) ='Admin' COLLATE BRK_CI_AS"},
     {"UnicodeLiteral", "UPDATE T SET a = N'Ñu' WHERE b = 'x'",
-     "UPDATE T SET a = 'Ñu' COLLATE NOCASE WHERE b = 'x' COLLATE NOCASE"},
+     "UPDATE T SET a = 'Ñu' COLLATE BRK_CI_AS WHERE b = 'x' COLLATE BRK_CI_AS"},
     {"DefaultInCreateKept", "CREATE TABLE T (a varchar(5) DEFAULT 'x')",
-     "CREATE TABLE T (a varchar(5) COLLATE NOCASE DEFAULT 'x')"},
+     "CREATE TABLE T (a varchar(5) COLLATE BRK_CI_AS DEFAULT 'x')"},
     {"LiteralsInBatchAfterCreate", "CREATE TABLE U (k int DEFAULT 'x')\rINSERT INTO U VALUES ('y')",
-     "CREATE TABLE U (k int DEFAULT 'x')\rINSERT INTO U VALUES ('y' COLLATE NOCASE)"},
+     "CREATE TABLE U (k int DEFAULT 'x')\rINSERT INTO U VALUES ('y' COLLATE BRK_CI_AS)"},
     // Owners.
     {"DboOwner", "SELECT * FROM dbo.T", "SELECT * FROM T"},
     {"BracketedOwner", "SELECT * FROM [dbo].[T]", "SELECT * FROM [T]"},
@@ -79,12 +79,12 @@ const RewriteCase cases[] = {
     // Case-blind text columns.
     {"CreateTableTextColumns",
      "CREATE TABLE T (a char(4) NOT NULL PRIMARY KEY, b varchar(50), c int, d nvarchar(10) COLLATE BINARY)",
-     "CREATE TABLE T (a char(4) COLLATE NOCASE NOT NULL PRIMARY KEY, b varchar(50) COLLATE NOCASE, c int, "
+     "CREATE TABLE T (a char(4) COLLATE BRK_CI_AS NOT NULL PRIMARY KEY, b varchar(50) COLLATE BRK_CI_AS, c int, "
      "d nvarchar(10) COLLATE BINARY)"},
     {"CreateTableWithConstraint", "CREATE TABLE T (a varchar(10), PRIMARY KEY (a))",
-     "CREATE TABLE T (a varchar(10) COLLATE NOCASE, PRIMARY KEY (a))"},
+     "CREATE TABLE T (a varchar(10) COLLATE BRK_CI_AS, PRIMARY KEY (a))"},
     {"AlterTableAdd", "ALTER TABLE dbo.T ADD e varchar(20) NULL",
-     "ALTER TABLE T ADD e varchar(20) COLLATE NOCASE NULL"},
+     "ALTER TABLE T ADD e varchar(20) COLLATE BRK_CI_AS NULL"},
     {"AlterTableAddNumberKept", "ALTER TABLE T ADD n int NOT NULL", "ALTER TABLE T ADD n int NOT NULL"},
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ado/sqlite/text_collation.h"
 #include "data/db_dll.h"
 #include "data/global_state.h"
 #include "support/scripted_dialogs.h"
@@ -20,6 +21,8 @@ inline void crearBase(const QString& ruta, const char* sql) {
     ASSERT_EQ(sqlite3_open_v2(ruta.toUtf8().constData(), &base, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                               nullptr),
               SQLITE_OK);
+    // The schema's text columns use the program's collation, as the suite's tools register it.
+    ado::sqlite::registerTextCollation(base);
     char* error = nullptr;
     const int rc = sqlite3_exec(base, sql, nullptr, nullptr, &error);
     EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");

@@ -1,4 +1,5 @@
 // The vehicle-types window on a real database, driven by keys and toolbar commands.
+#include "ado/sqlite/text_collation.h"
 #include "data/db_dll.h"
 #include "data/global_state.h"
 #include "maintenance/frm_brelkato.h"
@@ -25,6 +26,7 @@ namespace {
 void ejecutar(const QString& ruta, const char* sql) {
     sqlite3* base = nullptr;
     ASSERT_EQ(sqlite3_open(ruta.toUtf8().constData(), &base), SQLITE_OK);
+    ado::sqlite::registerTextCollation(base); // the collation of the schema's text columns
     char* error = nullptr;
     EXPECT_EQ(sqlite3_exec(base, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
     sqlite3_free(error);
@@ -75,6 +77,7 @@ protected:
     QString descripcionDe(const char* guardado) {
         sqlite3* base = nullptr;
         sqlite3_open(ruta.toUtf8().constData(), &base);
+        ado::sqlite::registerTextCollation(base); // the collation of the schema's text columns
         sqlite3_stmt* consulta = nullptr;
         sqlite3_prepare_v2(base, "SELECT descripcion FROM BRELKATO WHERE codigo = ?", -1, &consulta, nullptr);
         sqlite3_bind_text(consulta, 1, guardado, -1, SQLITE_STATIC);
@@ -383,6 +386,7 @@ TEST_F(Ventana, EscapeClosesTheWindowWhenNothingIsBeingEdited) {
              "CREATE TABLE cerrado AS SELECT COUNT(*) AS n FROM Control_Acceso WHERE EGRESO IS NOT NULL");
     sqlite3* base = nullptr;
     sqlite3_open(ruta.toUtf8().constData(), &base);
+    ado::sqlite::registerTextCollation(base); // the collation of the schema's text columns
     sqlite3_stmt* consulta = nullptr;
     sqlite3_prepare_v2(base, "SELECT n FROM cerrado", -1, &consulta, nullptr);
     ASSERT_EQ(sqlite3_step(consulta), SQLITE_ROW);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ado/sqlite/text_collation.h"
 #include "data/base_prueba.h"
 #include "query/lib_cls_cons3.h"
 #include "query/lib_frm_cons3.h"
@@ -85,6 +86,7 @@ protected:
         std::vector<QStringList> resultado;
         sqlite3* base = nullptr;
         sqlite3_open_v2(ruta.toUtf8().constData(), &base, SQLITE_OPEN_READONLY, nullptr);
+        ado::sqlite::registerTextCollation(base); // the collation of the schema's text columns
         sqlite3_stmt* consulta = nullptr;
         sqlite3_prepare_v2(base, sql.toUtf8().constData(), -1, &consulta, nullptr);
         while (sqlite3_step(consulta) == SQLITE_ROW) {

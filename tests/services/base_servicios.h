@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ado/sqlite/text_collation.h"
 #include "data/base_prueba.h"
 
 #include "services/auditoria.h"
@@ -93,6 +94,7 @@ protected:
             sqlite3_close(base);
             return resultado;
         }
+        ado::sqlite::registerTextCollation(base); // the collation of the schema's text columns
         sqlite3_stmt* sentencia = nullptr;
         const QByteArray texto = sql.toUtf8();
         if (sqlite3_prepare_v2(base, texto.constData(), -1, &sentencia, nullptr) != SQLITE_OK) {

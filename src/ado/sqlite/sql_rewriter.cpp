@@ -1,5 +1,8 @@
 #include "sql_rewriter.h"
 
+#include "text_collation.h"
+#include "tsql_tokens.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -10,106 +13,9 @@ namespace ado::sqlite {
 
 namespace {
 
-enum class Kind { Space, Comment, Literal, Name, Word, Number, Symbol };
+using namespace ado::tsql;
 
-struct Token {
-    Kind kind;
-    QString text;
-};
-
-bool isWordStart(QChar c) {
-    return c.isLetter() || c == u'_' || c == u'@' || c == u'#';
-}
-bool isWordChar(QChar c) {
-    return c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'#' || c == u'$';
-}
-
-std::vector<Token> tokenize(const QString& sql) {
-    std::vector<Token> tokens;
-    const qsizetype n = sql.size();
-    qsizetype i = 0;
-    auto closeAt = [&](QChar close, qsizetype from, bool doubled) {
-        qsizetype j = from;
-        while (j < n) {
-            if (sql[j] == close) {
-                if (doubled && j + 1 < n && sql[j + 1] == close) {
-                    j += 2;
-                    continue;
-                }
-                return j + 1;
-            }
-            ++j;
-        }
-        return n;
-    };
-    while (i < n) {
-        const QChar c = sql[i];
-        qsizetype end = i + 1;
-        Kind kind = Kind::Symbol;
-        if (c.isSpace()) {
-            while (end < n && sql[end].isSpace())
-                ++end;
-            kind = Kind::Space;
-        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
-            end = sql.indexOf(u'\n', i);
-            end = end < 0 ? n : end;
-            kind = Kind::Comment;
-        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
-            end = sql.indexOf(QStringLiteral("*/"), i + 2);
-            end = end < 0 ? n : end + 2;
-            kind = Kind::Comment;
-        } else if (c == u'\'') {
-            end = closeAt(u'\'', i + 1, true);
-            kind = Kind::Literal;
-        } else if (c == u'"') {
-            end = closeAt(u'"', i + 1, true);
-            kind = Kind::Name;
-        } else if (c == u'[') {
-            end = closeAt(u']', i + 1, false);
-            kind = Kind::Name;
-        } else if (isWordStart(c)) {
-            while (end < n && isWordChar(sql[end]))
-                ++end;
-            kind = Kind::Word;
-        } else if (c.isDigit()) {
-            while (end < n && (sql[end].isDigit() || sql[end] == u'.'))
-                ++end;
-            kind = Kind::Number;
-        }
-        tokens.push_back(Token{kind, sql.mid(i, end - i)});
-        i = end;
-    }
-    return tokens;
-}
-
-bool is(const Token& token, const char* word) {
-    return token.kind == Kind::Word && token.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
-}
-bool isSymbol(const Token& token, char16_t symbol) {
-    return token.kind == Kind::Symbol && token.text.size() == 1 && token.text[0] == symbol;
-}
-bool isBlank(const Token& token) {
-    return token.kind == Kind::Space || token.kind == Kind::Comment;
-}
-
-// Index of the next token that is not blank, or tokens.size().
-std::size_t nextSolid(const std::vector<Token>& tokens, std::size_t from) {
-    while (from < tokens.size() && isBlank(tokens[from]))
-        ++from;
-    return from;
-}
-
-// Index of the ")" that closes the "(" at open, or tokens.size().
-std::size_t matchingClose(const std::vector<Token>& tokens, std::size_t open) {
-    int depth = 0;
-    for (std::size_t i = open; i < tokens.size(); ++i) {
-        if (isSymbol(tokens[i], u'('))
-            ++depth;
-        else if (isSymbol(tokens[i], u')') && --depth == 0)
-            return i;
-    }
-    return tokens.size();
-}
+const QString collateText = QStringLiteral(" COLLATE ") + QLatin1String(textCollationName);
 
 bool isTableHint(const Token& token) {
     static const char* const hints[] = {
@@ -150,11 +56,6 @@ bool holdsHintsOnly(const std::vector<Token>& tokens, std::size_t open, std::siz
     return any;
 }
 
-void removeRange(std::vector<Token>& tokens, std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i <= to && i < tokens.size(); ++i)
-        tokens[i] = Token{Kind::Space, QString()};
-}
-
 void dropTableHints(std::vector<Token>& tokens) {
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (is(tokens[i], "WITH")) {
@@ -171,40 +72,6 @@ void dropTableHints(std::vector<Token>& tokens) {
                 removeRange(tokens, i, close);
         }
     }
-}
-
-bool startsStatement(const Token& token) {
-    static const char* const words[] = {"INSERT",  "UPDATE", "DELETE",   "CREATE",   "DROP", "ALTER",
-                                        "BEGIN",   "COMMIT", "ROLLBACK", "TRUNCATE", "EXEC", "EXECUTE",
-                                        "DECLARE", "PRINT",  "SET",      "GO",       "UNION"};
-    for (const char* word : words)
-        if (is(token, word))
-            return true;
-    return false;
-}
-
-// The index where the select that owns the token at from ends: the ")" closing its level, a ";",
-// or the next statement at its level.
-std::size_t endOfSelect(const std::vector<Token>& tokens, std::size_t from) {
-    int depth = 0;
-    for (std::size_t i = from; i < tokens.size(); ++i) {
-        if (isSymbol(tokens[i], u'('))
-            ++depth;
-        else if (isSymbol(tokens[i], u')')) {
-            if (depth == 0)
-                return i;
-            --depth;
-        } else if (depth == 0 && (isSymbol(tokens[i], u';') || startsStatement(tokens[i])))
-            return i;
-    }
-    return tokens.size();
-}
-
-QString joined(const std::vector<Token>& tokens, std::size_t from, std::size_t to) {
-    QString text;
-    for (std::size_t i = from; i < to && i < tokens.size(); ++i)
-        text += tokens[i].text;
-    return text;
 }
 
 void rewriteTop(std::vector<Token>& tokens) {
@@ -244,7 +111,32 @@ void rewriteTop(std::vector<Token>& tokens) {
                 last = ties;
         }
         removeRange(tokens, top, last);
-        const std::size_t end = endOfSelect(tokens, last + 1);
+        // A branch of a compound select takes its own LIMIT only as a subquery; a later branch
+        // ends before the ORDER BY of the whole compound.
+        const std::size_t before = previousSolid(tokens, i);
+        std::size_t joiner = before;
+        if (joiner < tokens.size() && is(tokens[joiner], "ALL"))
+            joiner = previousSolid(tokens, joiner);
+        const bool laterBranch =
+            joiner < tokens.size() &&
+            (is(tokens[joiner], "UNION") || is(tokens[joiner], "EXCEPT") || is(tokens[joiner], "INTERSECT"));
+        std::size_t end = endOfSelect(tokens, last + 1);
+        if (laterBranch) {
+            int depth = 0;
+            for (std::size_t k = last + 1; k < end; ++k) {
+                if (isSymbol(tokens[k], u'('))
+                    ++depth;
+                else if (isSymbol(tokens[k], u')'))
+                    --depth;
+                else if (depth == 0 && is(tokens[k], "ORDER")) {
+                    end = k;
+                    break;
+                }
+            }
+        }
+        const bool branch =
+            laterBranch || (end < tokens.size() && (is(tokens[end], "UNION") || is(tokens[end], "EXCEPT") ||
+                                                    is(tokens[end], "INTERSECT")));
         QString clause;
         if (percent) {
             // SQL Server rounds the share of rows up.
@@ -259,7 +151,53 @@ void rewriteTop(std::vector<Token>& tokens) {
         std::size_t at = end;
         while (at > last + 1 && isBlank(tokens[at - 1]))
             --at;
+        if (branch)
+            clause += u')';
         tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(at), Token{Kind::Symbol, clause});
+        if (branch)
+            tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(i),
+                          Token{Kind::Symbol, QStringLiteral("SELECT * FROM (")});
+    }
+}
+
+// CONVERT(type, value[, style]) and CAST(value AS type) become brk_convert('type', value[, style]),
+// which converts as SQL Server does and fails with its error numbers (SQLite's CAST turns 'abc'
+// into 0 and knows no date type).
+void rewriteConversion(std::vector<Token>& tokens, std::size_t name, std::size_t open) {
+    const std::size_t close = matchingClose(tokens, open);
+    if (close >= tokens.size())
+        return;
+    const bool isCast = is(tokens[name], "CAST");
+    // The top-level separator: the first "," for CONVERT, the last "AS" for CAST.
+    std::size_t separator = tokens.size();
+    int depth = 0;
+    for (std::size_t k = open + 1; k < close; ++k) {
+        if (isSymbol(tokens[k], u'('))
+            ++depth;
+        else if (isSymbol(tokens[k], u')'))
+            --depth;
+        else if (depth == 0 && !isCast && isSymbol(tokens[k], u',') && separator == tokens.size())
+            separator = k;
+        else if (depth == 0 && isCast && is(tokens[k], "AS"))
+            separator = k;
+    }
+    if (separator == tokens.size())
+        return;
+    const std::size_t typeFrom = isCast ? separator + 1 : open + 1;
+    const std::size_t typeTo = isCast ? close : separator;
+    const QString type = joined(tokens, typeFrom, typeTo).trimmed().replace(u'\'', QStringLiteral("''"));
+    tokens[name].text = QStringLiteral("brk_convert");
+    // The type becomes a text argument; one token, so later rewrites pass over it.
+    const Token typeArgument{Kind::Symbol, u'\'' + type + u'\''};
+    if (isCast) {
+        // CAST(value AS type) -> brk_convert('type', value)
+        removeRange(tokens, separator, close - 1);
+        tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(open + 1),
+                      {typeArgument, Token{Kind::Symbol, QStringLiteral(",")},
+                       Token{Kind::Space, QStringLiteral(" ")}});
+    } else {
+        removeRange(tokens, typeFrom, typeTo - 1);
+        tokens[typeFrom] = typeArgument;
     }
 }
 
@@ -270,7 +208,11 @@ void rewriteFunctions(std::vector<Token>& tokens) {
             continue;
         if (i > 0 && isSymbol(tokens[i - 1], u'.'))
             continue;
-        if (is(tokens[i], "ISNULL")) {
+        if (is(tokens[i], "CONVERT") || is(tokens[i], "CAST")) {
+            rewriteConversion(tokens, i, open);
+        } else if (is(tokens[i], "SCOPE_IDENTITY")) {
+            tokens[i].text = QStringLiteral("last_insert_rowid");
+        } else if (is(tokens[i], "ISNULL")) {
             tokens[i].text = QStringLiteral("IFNULL");
         } else if (is(tokens[i], "GETDATE")) {
             const std::size_t close = nextSolid(tokens, open + 1);
@@ -335,7 +277,7 @@ void collateColumn(std::vector<Token>& tokens, std::size_t from, std::size_t end
     }
     if (next < end && isSymbol(tokens[next], u'('))
         last = matchingClose(tokens, next);
-    tokens[last].text += QStringLiteral(" COLLATE NOCASE");
+    tokens[last].text += collateText;
 }
 
 void collateTextColumns(std::vector<Token>& tokens) {
@@ -383,6 +325,22 @@ void collateTextColumns(std::vector<Token>& tokens) {
     }
 }
 
+// SQL Server's identity globals; COLLATE NOCASE (SQLite's ASCII-only rule) written by a
+// statement takes the program's text collation instead.
+void rewriteNames(std::vector<Token>& tokens) {
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (is(tokens[i], "@@IDENTITY"))
+            tokens[i].text = QStringLiteral("last_insert_rowid()");
+        else if (is(tokens[i], "@@ROWCOUNT"))
+            tokens[i].text = QStringLiteral("changes()");
+        else if (is(tokens[i], "COLLATE")) {
+            const std::size_t name = nextSolid(tokens, i + 1);
+            if (name < tokens.size() && is(tokens[name], "NOCASE"))
+                tokens[name].text = QLatin1String(textCollationName);
+        }
+    }
+}
+
 // SQL Server's N'...' literals are plain literals here.
 void dropUnicodePrefixes(std::vector<Token>& tokens) {
     for (std::size_t i = 0; i + 1 < tokens.size(); ++i)
@@ -415,12 +373,154 @@ void collateLiterals(std::vector<Token>& tokens) {
                 }
             }
         } else if (token.kind == Kind::Literal && !skip) {
-            token.text += QStringLiteral(" COLLATE NOCASE");
+            token.text += collateText;
         }
     }
 }
 
+// Statements that define objects keep their text as written: what they hold is stored in the
+// file, where nothing of this connection may be named.
+std::vector<bool> definitionTokens(const std::vector<Token>& tokens) {
+    std::vector<bool> definition(tokens.size(), false);
+    bool inside = false;
+    int depth = 0;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const Token& token = tokens[i];
+        if (isSymbol(token, u'('))
+            ++depth;
+        else if (isSymbol(token, u')'))
+            depth = std::max(0, depth - 1);
+        else if (depth == 0 && token.kind == Kind::Word &&
+                 (startsStatement(token) || is(token, "SELECT") || is(token, "WITH")) &&
+                 !is(token, "UNION") && !is(token, "EXCEPT") && !is(token, "INTERSECT") && !is(token, "SET"))
+            inside = is(token, "CREATE") || is(token, "ALTER") || is(token, "DROP");
+        definition[i] = inside;
+    }
+    return definition;
+}
+
+// SQL Server's "+" joins texts and adds numbers; SQLite's only adds (texts become 0). Each chain
+// of "+" and "-" at one level of an expression becomes nested brk_add calls, left to right, with
+// "-" kept as it is: "a + b - c + d" -> "brk_add((brk_add(a, b) - c), d)". A chain ends at what
+// binds less than "+": commas, comparisons, keywords (AND, WHEN, FROM ...) and its parentheses.
+class AdditionWriter {
+public:
+    explicit AdditionWriter(const std::vector<Token>& tokens)
+        : tokens_(tokens), definition_(definitionTokens(tokens)) {}
+
+    QString range(std::size_t from, std::size_t to) const {
+        QString text;
+        std::size_t start = from;
+        for (std::size_t i = from; i < to; ++i) {
+            if (isSymbol(tokens_[i], u'(')) {
+                i = std::min(matchingClose(tokens_, i), to - 1);
+            } else if (endsChain(tokens_[i])) {
+                text += segment(start, i) + tokens_[i].text;
+                start = i + 1;
+            }
+        }
+        return text + segment(start, to);
+    }
+
+private:
+    static bool endsChain(const Token& token) {
+        static const char* const words[] = {
+            "SELECT", "FROM",    "WHERE",  "AND",    "OR",     "NOT",       "IS",       "IN",
+            "LIKE",   "BETWEEN", "ESCAPE", "AS",     "ON",     "JOIN",      "BY",       "GROUP",
+            "ORDER",  "HAVING",  "ASC",    "DESC",   "CASE",   "WHEN",      "THEN",     "ELSE",
+            "END",    "SET",     "VALUES", "INTO",   "UNION",  "ALL",       "DISTINCT", "LIMIT",
+            "OFFSET", "EXISTS",  "INSERT", "UPDATE", "DELETE", "LEFT",      "RIGHT",    "INNER",
+            "OUTER",  "CROSS",   "GLOB",   "TOP",    "EXCEPT", "INTERSECT", "WITH",     "RETURNING"};
+        if (token.kind == Kind::Word) {
+            for (const char* word : words)
+                if (is(token, word))
+                    return true;
+            return false;
+        }
+        if (token.kind != Kind::Symbol || token.text.size() != 1)
+            return false;
+        return QStringLiteral(",;=<>!&|^").contains(token.text[0]);
+    }
+
+    static bool endsOperand(const Token& token) {
+        return token.kind == Kind::Word || token.kind == Kind::Name || token.kind == Kind::Number ||
+               token.kind == Kind::Literal || isSymbol(token, u')');
+    }
+
+    // The tokens as written, with the parenthesised groups inside rewritten.
+    QString plain(std::size_t from, std::size_t to) const {
+        QString text;
+        for (std::size_t i = from; i < to; ++i) {
+            if (isSymbol(tokens_[i], u'(')) {
+                const std::size_t close = matchingClose(tokens_, i);
+                if (close >= to) {
+                    text += tokens_[i].text;
+                    continue;
+                }
+                text += u'(' + range(i + 1, close) + u')';
+                i = close;
+            } else {
+                text += tokens_[i].text;
+            }
+        }
+        return text;
+    }
+
+    QString segment(std::size_t from, std::size_t to) const {
+        std::vector<std::size_t> operators; // binary "+" and "-" at this level
+        bool anyPlus = false;
+        std::size_t last = tokens_.size(); // the last solid token seen
+        for (std::size_t i = from; i < to; ++i) {
+            const Token& token = tokens_[i];
+            if (isBlank(token))
+                continue;
+            if (definition_[i])
+                return plain(from, to);
+            if ((isSymbol(token, u'+') || isSymbol(token, u'-')) && last < tokens_.size() &&
+                endsOperand(tokens_[last])) {
+                operators.push_back(i);
+                anyPlus = anyPlus || isSymbol(token, u'+');
+                last = tokens_.size(); // a sign right after is unary
+                continue;
+            }
+            if (isSymbol(token, u'(')) {
+                const std::size_t close = matchingClose(tokens_, i);
+                if (close >= to)
+                    return plain(from, to);
+                i = close;
+                last = close;
+                continue;
+            }
+            last = i;
+        }
+        if (!anyPlus)
+            return plain(from, to);
+        // Blanks around the chain stay outside it.
+        std::size_t first = nextSolid(tokens_, from);
+        std::size_t end = to;
+        while (end > first && isBlank(tokens_[end - 1]))
+            --end;
+        QString chain = plain(first, operators[0]).trimmed();
+        for (std::size_t k = 0; k < operators.size(); ++k) {
+            const std::size_t next = k + 1 < operators.size() ? operators[k + 1] : end;
+            const QString operand = plain(operators[k] + 1, next).trimmed();
+            if (isSymbol(tokens_[operators[k]], u'+'))
+                chain = QStringLiteral("brk_add(%1, %2)").arg(chain, operand);
+            else
+                chain = QStringLiteral("(%1 - %2)").arg(chain, operand);
+        }
+        return plain(from, first) + chain + plain(end, to);
+    }
+
+    const std::vector<Token>& tokens_;
+    std::vector<bool> definition_;
+};
+
 } // namespace
+
+QString unsupportedIdiom(const QString& sql) {
+    return unsupportedConstruct(tokenize(sql));
+}
 
 QString rewriteSql(const QString& sql) {
     std::vector<Token> tokens = tokenize(sql);
@@ -432,7 +532,9 @@ QString rewriteSql(const QString& sql) {
     collateLiterals(tokens);
     rewriteTop(tokens);
     collateTextColumns(tokens);
-    return joined(tokens, 0, tokens.size());
+    rewriteNames(tokens);
+    // Text the rewrites above put in (a LIMIT clause, a function) is one token, passed over whole.
+    return AdditionWriter(tokens).range(0, tokens.size());
 }
 
 } // namespace ado::sqlite

@@ -2,7 +2,11 @@
 
 #include "ado/constants.h"
 
+#include <QRegularExpression>
+
 #include <sqlite3.h>
+
+#include <optional>
 
 namespace ado::sqlite {
 
@@ -14,6 +18,25 @@ struct Mapped {
     bool endsStatement;
     QString description;
 };
+
+// A failure raised by the provider's own functions and checks: "brelkato:<native>:<text>".
+std::optional<Mapped> nativeOf(const QString& message) {
+    static const QRegularExpression marked(QStringLiteral("^brelkato:(\\d+):(.*)$"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    const auto match = marked.match(message);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const long native = match.captured(1).toLong();
+    const char* state = native == 241 ? "22007" : (native == 8115 ? "22003" : "22018");
+    long number = errors::CantConvertValue;
+    if (native == 243 || native == 281 || native == 102) {
+        state = "42000";
+        number = errors::CommandFailed;
+    } else if (native == 8115 || native == 8152) {
+        number = errors::DataOverflow;
+    }
+    return Mapped{native, state, number, native != 243 && native != 281 && native != 102, match.captured(2)};
+}
 
 Mapped mapFailure(int code, const QString& message) {
     const int primary = code & 0xff;
@@ -36,6 +59,12 @@ Mapped mapFailure(int code, const QString& message) {
         return {8152, "22001", errors::DataOverflow, true,
                 QStringLiteral("String or binary data would be truncated (table %1).")
                     .arg(message.mid(sizeCheckMarker.size()))};
+    if (const auto native = nativeOf(message))
+        return *native;
+    if (primary == SQLITE_CORRUPT)
+        return {
+            824, "HY000", errors::ProviderFailure, false,
+            QStringLiteral("The database file is damaged (%1); restore it from a backup copy.").arg(message)};
     if (primary == SQLITE_CONSTRAINT)
         return {547, "23000", errors::IntegrityViolation, true, message};
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
@@ -51,6 +80,11 @@ Mapped mapFailure(int code, const QString& message) {
             message.startsWith(QLatin1String("no such view")))
             return {208, "42S02", errors::ObjectNotFound, false,
                     QStringLiteral("Invalid object name (%1).").arg(message)};
+        if (message.startsWith(QLatin1String("no such function: ")))
+            return {
+                195, "42000", errors::CommandFailed, false,
+                QStringLiteral("'%1' is not a recognized built-in function name in the embedded database.")
+                    .arg(message.mid(18))};
         if (message.startsWith(QLatin1String("no such column")))
             return {207, "42S22", errors::CommandFailed, false,
                     QStringLiteral("Invalid column name (%1).").arg(message)};

@@ -8,6 +8,8 @@
 #include "sqlite_functions.h"
 #include "sqlite_handles.h"
 #include "sqlite_values.h"
+#include "text_collation.h"
+#include "tsql_tokens.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -66,7 +68,8 @@ enum class TransactionCommand { None, Begin, Commit, Rollback };
 
 class SqliteSession final : public detail::Session {
 public:
-    explicit SqliteSession(Database database) : database_(std::move(database)) {}
+    explicit SqliteSession(Database database)
+        : database_(std::move(database)), readers_(std::make_shared<ReaderPool>()) {}
 
     ~SqliteSession() override {
         if (!sqlite3_get_autocommit(db()))
@@ -82,11 +85,14 @@ public:
         run("PRAGMA foreign_keys = ON");
         setCommandTimeout(30);
         // Reading the schema here also proves the file is a database.
+        upgradeOldCollations();
+        useWriteAheadLog();
         resetSizeChecks();
         sqlite3_set_authorizer(handle, &SqliteSession::noteWrittenTable, this);
     }
 
     detail::ExecuteResult execute(const QString& sql) override {
+        refuseUnsupported(sql);
         followSchemaChanges();
         const QByteArray text = rewriteSql(sql).toUtf8();
         const char* p = text.constData();
@@ -94,6 +100,7 @@ public:
         detail::ExecuteResult result;
         std::unique_ptr<detail::Cursor> firstResult;
         bool schemaChanged = false;
+        bool journalMayHaveChanged = false;
         while ((p = skipBlanks(p, end)) < end) {
             if (const char* after = transactionCommand(p, end)) {
                 p = after;
@@ -112,8 +119,17 @@ public:
             const bool last = skipBlanks(tail, end) >= end;
             const QByteArray first = wordAt(p, end).toUpper();
             schemaChanged = schemaChanged || first == "CREATE" || first == "ALTER" || first == "DROP";
+            journalMayHaveChanged = journalMayHaveChanged || first == "PRAGMA";
+            const char* const start = p;
             p = tail;
             const bool returnsRows = sqlite3_column_count(statement.get()) > 0;
+            if (returnsRows && last && !firstResult && sqlite3_stmt_readonly(statement.get())) {
+                // The result a recordset reads: on a reading connection of its own when it can.
+                if (auto cursor = openOnReader(start, tail)) {
+                    firstResult = std::move(cursor);
+                    continue;
+                }
+            }
             const int rc = sqlite3_step(statement.get());
             if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
                 auto failure = failureOf(db(), rc);
@@ -124,20 +140,10 @@ public:
             }
             if (first == "INSERT" || first == "UPDATE" || first == "DELETE" || first == "REPLACE")
                 result.affected = std::max(result.affected, 0L) + sqlite3_changes(db());
-            if (returnsRows) {
-                auto cursor = std::make_unique<SqliteCursor>(database_, std::move(statement));
-                if (last && !firstResult) {
-                    cursor->startWith(rc == SQLITE_ROW);
-                    firstResult = std::move(cursor);
-                } else if (!firstResult) {
-                    // A result in the middle of a batch is read whole: the statements after it run now.
-                    cursor->startWith(rc == SQLITE_ROW);
-                    std::vector<Row> rows;
-                    Row row;
-                    while (cursor->fetch(row))
-                        rows.push_back(row);
-                    firstResult = std::make_unique<detail::MemoryCursor>(cursor->columns(), std::move(rows));
-                }
+            if (returnsRows && !firstResult) {
+                // Read whole, once: a result in the middle of a batch (the statements after it run
+                // now), one read inside a transaction, or one of a statement that writes.
+                firstResult = readWhole(db(), statement.get(), rc);
             } else if (rc == SQLITE_ROW) {
                 while (sqlite3_step(statement.get()) == SQLITE_ROW) {
                 }
@@ -145,11 +151,14 @@ public:
         }
         if (schemaChanged)
             resetSizeChecks();
+        if (journalMayHaveChanged)
+            snapshots_ = journalIsWriteAhead();
         result.cursor = std::move(firstResult);
         return result;
     }
 
     long executeWithParameters(const QString& sql, const std::vector<Value>& parameters) override {
+        refuseUnsupported(sql);
         followSchemaChanges();
         const QByteArray text = rewriteSql(sql).toUtf8();
         const char* tail = nullptr;
@@ -271,6 +280,166 @@ public:
     }
 
 private:
+    // Reading connections not in use; a cursor hands its connection back when its result ends.
+    struct ReaderPool {
+        std::vector<Database> idle;
+    };
+
+    static void refuseUnsupported(const QString& sql) {
+        const QString construct = unsupportedIdiom(sql);
+        if (!construct.isEmpty())
+            throw providerFailure(102, QStringLiteral("42000"),
+                                  QStringLiteral("Incorrect syntax: the embedded SQLite database does not "
+                                                 "support %1.")
+                                      .arg(construct),
+                                  errors::CommandFailed);
+    }
+
+    // Write-ahead logging lets a reading connection keep the snapshot its statement started on
+    // while this connection (or another workstation) writes. A file that cannot take it (a
+    // read-only folder, a network share) is read whole at each open instead.
+    void useWriteAheadLog() {
+        Statement mode = prepareText("PRAGMA journal_mode = WAL");
+        snapshots_ = sqlite3_step(mode.get()) == SQLITE_ROW &&
+                     columnText(mode.get(), 0).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    }
+
+    // A statement may have set another journal mode (PRAGMA journal_mode): without the
+    // write-ahead log a reading connection would hold writers back, so results are read whole.
+    bool journalIsWriteAhead() {
+        Statement mode = prepareText("PRAGMA journal_mode");
+        return sqlite3_step(mode.get()) == SQLITE_ROW &&
+               columnText(mode.get(), 0).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    }
+
+    Database takeReader() {
+        if (!readers_->idle.empty()) {
+            Database reader = std::move(readers_->idle.back());
+            readers_->idle.pop_back();
+            return reader;
+        }
+        const char* file = sqlite3_db_filename(db(), "main");
+        if (!file || !*file)
+            return nullptr;
+        sqlite3* raw = nullptr;
+        const int rc = sqlite3_open_v2(file, &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        Database reader(raw, [](sqlite3* handle) { sqlite3_close_v2(handle); });
+        if (rc != SQLITE_OK)
+            return nullptr;
+        sqlite3_extended_result_codes(raw, 1);
+        registerSqlServerFunctions(raw);
+        sqlite3_busy_timeout(raw, 5000);
+        if (sqlite3_exec(raw, "PRAGMA query_only = 1", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return nullptr;
+        return reader;
+    }
+
+    // A cursor over the statement text on a reading connection, or null when it cannot run there
+    // (inside a transaction, without write-ahead log, or naming this connection's temporary
+    // tables): the caller then reads it whole here.
+    std::unique_ptr<detail::Cursor> openOnReader(const char* from, const char* to) {
+        if (!snapshots_ || !sqlite3_get_autocommit(db()))
+            return nullptr;
+        // What only this connection knows (its last insert, its changes, its temporary objects)
+        // is read here.
+        const QByteArray text = QByteArray(from, static_cast<qsizetype>(to - from)).toLower();
+        for (const char* local : {"last_insert_rowid", "changes(", "temp.", "sqlite_temp_"})
+            if (text.contains(local))
+                return nullptr;
+        Database reader = takeReader();
+        if (!reader)
+            return nullptr;
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(reader.get(), from, static_cast<int>(to - from), &raw, nullptr) != SQLITE_OK ||
+            !raw) {
+            sqlite3_finalize(raw);
+            return nullptr;
+        }
+        std::weak_ptr<ReaderPool> pool = readers_;
+        auto cursor = std::make_unique<SqliteCursor>(reader, Statement(raw), [pool](Database done) {
+            if (auto alive = pool.lock(); alive && alive->idle.size() < 4)
+                alive->idle.push_back(std::move(done));
+        });
+        cursor->start();
+        return cursor;
+    }
+
+    // Files made by earlier versions declare their text columns COLLATE NOCASE, which this
+    // program once redefined on its connections: their indexes may be in an order SQLite's own
+    // NOCASE does not give. They are moved to the program's collation and their indexes rebuilt,
+    // in one transaction; a file whose keys turn out repeated under it (codes that differ only by
+    // an accent's letter case or by trailing blanks) is refused and left as it was.
+    void upgradeOldCollations() {
+        std::vector<std::pair<QString, QString>> changed; // name, new text
+        {
+            Statement entries = prepareText("SELECT name, sql FROM sqlite_master WHERE sql IS NOT NULL");
+            int rc;
+            while ((rc = sqlite3_step(entries.get())) == SQLITE_ROW) {
+                const QString text = columnText(entries.get(), 1);
+                const QString renamed = withTextCollation(text);
+                if (renamed != text)
+                    changed.emplace_back(columnText(entries.get(), 0), renamed);
+            }
+            if (rc != SQLITE_DONE)
+                throw failureOf(db(), rc);
+        }
+        if (changed.empty())
+            return;
+        const QString file = QString::fromUtf8(sqlite3_db_filename(db(), "main"));
+        try {
+            run("BEGIN IMMEDIATE");
+            const long version = schemaVersion();
+            run("PRAGMA writable_schema = ON");
+            for (const auto& [name, text] : changed) {
+                Statement update = prepareText("UPDATE sqlite_master SET sql = ?1 WHERE name = ?2");
+                const QByteArray sqlText = text.toUtf8();
+                const QByteArray nameText = name.toUtf8();
+                sqlite3_bind_text(update.get(), 1, sqlText.constData(), static_cast<int>(sqlText.size()),
+                                  SQLITE_TRANSIENT);
+                sqlite3_bind_text(update.get(), 2, nameText.constData(), static_cast<int>(nameText.size()),
+                                  SQLITE_TRANSIENT);
+                const int rc = sqlite3_step(update.get());
+                if (rc != SQLITE_DONE)
+                    throw failureOf(db(), rc);
+            }
+            run(QStringLiteral("PRAGMA schema_version = %1").arg(version + 1).toUtf8().constData());
+            run("PRAGMA writable_schema = OFF");
+            run("REINDEX");
+            run("COMMIT");
+        } catch (const detail::ProviderFailure& failure) {
+            sqlite3_exec(db(), "PRAGMA writable_schema = OFF", nullptr, nullptr, nullptr);
+            sqlite3_exec(db(), "ROLLBACK", nullptr, nullptr, nullptr);
+            throw providerFailure(
+                SQLITE_ERROR, QStringLiteral("08001"),
+                QStringLiteral(
+                    "The database file '%1' was made by an earlier version and cannot be brought up "
+                    "to date (%2). Its keys may repeat once letter case and trailing blanks are "
+                    "ignored; correct them with another tool, or restore a backup copy.")
+                    .arg(file, failure.description()),
+                errors::ProviderFailure);
+        }
+    }
+
+    // The schema text with every COLLATE NOCASE turned into the program's collation.
+    static QString withTextCollation(const QString& text) {
+        if (!text.contains(QLatin1String("NOCASE"), Qt::CaseInsensitive))
+            return text;
+        std::vector<tsql::Token> tokens = tsql::tokenize(text);
+        for (std::size_t i = 0; i < tokens.size(); ++i) {
+            if (!tsql::is(tokens[i], "COLLATE"))
+                continue;
+            const std::size_t name = tsql::nextSolid(tokens, i + 1);
+            if (name < tokens.size() &&
+                (tsql::is(tokens[name], "NOCASE") ||
+                 (tokens[name].kind == tsql::Kind::Name &&
+                  tokens[name]
+                          .text.mid(1, tokens[name].text.size() - 2)
+                          .compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) == 0)))
+                tokens[name].text = QLatin1String(textCollationName);
+        }
+        return tsql::joined(tokens, 0, tokens.size());
+    }
+
     struct ColumnInfo {
         QString name;
         QString declaredType;
@@ -457,7 +626,7 @@ private:
     static int noteWrittenTable(void* session, int action, const char* table, const char*,
                                 const char* database, const char*) {
         if ((action == SQLITE_INSERT || action == SQLITE_UPDATE) && table && database &&
-            std::strcmp(database, "main") == 0)
+            std::strcmp(database, "main") == 0 && std::strncmp(table, "sqlite_", 7) != 0)
             static_cast<SqliteSession*>(session)->writtenTables_.insert(QString::fromUtf8(table));
         return SQLITE_OK;
     }
@@ -491,37 +660,140 @@ private:
             run(drop.constData());
     }
 
+    // The rules SQL Server's column types keep and SQLite's do not, for one table:
+    //  - a text longer than char(n)/varchar(n) is refused (8152), unless only by trailing blanks,
+    //    which are cut; char(n) is stored padded to n;
+    //  - an int column refuses a text that is not an integer (245), a numeric one a text that is
+    //    not a number (8114), a datetime one a text that is not a date (241); dates are stored as
+    //    "yyyy-MM-dd HH:mm:ss" whatever form they were written in.
+    // Refusals are BEFORE triggers; the cutting, padding and date form an AFTER trigger that
+    // rewrites the row just written (tables with a rowid; recursive triggers are off, so it does
+    // not run again). An update checks only the values it changes, so a row that already holds a
+    // longer text (put there by another tool) can still be updated in its other columns.
     void addSizeChecks(const QString& table) {
-        static const QRegularExpression sized(
-            QStringLiteral(R"(^\s*(n?char|n?varchar|character)\s*\(\s*(\d+)\s*\))"),
-            QRegularExpression::CaseInsensitiveOption);
-        // Trailing blanks beyond the size are not an excess (SQL Server drops them). An update
-        // checks only the values it changes, so a row that already holds a longer text (put there
-        // by another tool) can still be updated in its other columns.
-        QStringList insertChecks;
-        QStringList updateChecks;
+        struct Check {
+            QString condition;
+            QString message;
+            QString column; // quoted name
+        };
+        std::vector<Check> checks;
+        QStringList fixesNeeded;
+        QStringList fixes;
         for (const auto& info : tableInfo(table)) {
-            const auto match = sized.match(info.declaredType);
-            if (!match.hasMatch())
-                continue;
-            const QString column = QString(info.name).replace(u'"', QStringLiteral("\"\""));
-            const QString tooLong =
-                QStringLiteral("length(rtrim(NEW.\"%1\", ' ')) > %2").arg(column, match.captured(2));
-            insertChecks << tooLong;
-            updateChecks << QStringLiteral("(%1 AND NEW.\"%2\" IS NOT OLD.\"%2\")").arg(tooLong, column);
+            const detail::Column column = columnForDeclaredType(info.name, info.declaredType);
+            const QString name = QString(info.name).replace(u'"', QStringLiteral("\"\""));
+            const QString value = QStringLiteral("NEW.\"%1\"").arg(name);
+            const QString stored = u'"' + name + u'"';
+            const long size = column.definedSize;
+            switch (column.type) {
+            case adChar:
+            case adWChar:
+            case adVarChar:
+            case adVarWChar: {
+                checks.push_back({QStringLiteral("length(rtrim(%1, ' ')) > %2").arg(value).arg(size),
+                                  sizeCheckMarker + table, stored});
+                const bool fixed = column.type == adChar || column.type == adWChar;
+                fixesNeeded << (fixed ? QStringLiteral("length(%1) <> %2")
+                                      : QStringLiteral("length(%1) > %2"))
+                                   .arg(value)
+                                   .arg(size);
+                fixes << (fixed ? QStringLiteral("%1 = substr(%1 || '%2', 1, %3)")
+                                      .arg(stored, QString(static_cast<qsizetype>(size), u' '))
+                                      .arg(size)
+                                : QStringLiteral("%1 = substr(%1, 1, %2)").arg(stored).arg(size));
+                break;
+            }
+            case adInteger:
+            case adSmallInt:
+            case adUnsignedTinyInt:
+            case adBigInt:
+                checks.push_back(
+                    {QStringLiteral("NOT brk_isnumber(%1, 1)").arg(value),
+                     nativeErrorMessage(245, QStringLiteral("Conversion failed when converting a "
+                                                            "varchar value to data type int "
+                                                            "(column %1).")
+                                                 .arg(info.name)),
+                     stored});
+                fixesNeeded << QStringLiteral("(typeof(%1) = 'text' AND trim(%1) = '')").arg(value);
+                fixes << QStringLiteral(
+                             "%1 = CASE WHEN typeof(%1) = 'text' AND trim(%1) = '' THEN 0 ELSE %1 END")
+                             .arg(stored);
+                break;
+            case adNumeric:
+            case adCurrency:
+            case adDouble:
+            case adSingle:
+                checks.push_back(
+                    {QStringLiteral("NOT brk_isnumber(%1, 0)").arg(value),
+                     nativeErrorMessage(8114, QStringLiteral("Error converting data type varchar "
+                                                             "to numeric (column %1).")
+                                                  .arg(info.name)),
+                     stored});
+                fixesNeeded << QStringLiteral("(typeof(%1) = 'text' AND trim(%1) = '')").arg(value);
+                fixes << QStringLiteral(
+                             "%1 = CASE WHEN typeof(%1) = 'text' AND trim(%1) = '' THEN 0 ELSE %1 END")
+                             .arg(stored);
+                break;
+            case adDBTimeStamp:
+            case adDBDate:
+                checks.push_back({QStringLiteral("NOT brk_isdate(%1)").arg(value),
+                                  nativeErrorMessage(241, QStringLiteral("Conversion failed when converting "
+                                                                         "date and/or time from character "
+                                                                         "string (column %1).")
+                                                              .arg(info.name)),
+                                  stored});
+                fixesNeeded << QStringLiteral(
+                                   "(typeof(%1) IN ('text', 'integer') AND brk_date(%1) IS NOT %1)")
+                                   .arg(value);
+                fixes << QStringLiteral("%1 = brk_date(%1)").arg(stored);
+                break;
+            default:
+                break;
+            }
         }
-        if (insertChecks.isEmpty())
+        if (checks.empty())
             return;
         const QString quotedTable = QString(table).replace(u'"', QStringLiteral("\"\""));
-        const QString message = QString(sizeCheckMarker + table).replace(u'\'', QStringLiteral("''"));
-        for (const auto& [event, checks] :
-             {std::pair{"INSERT", insertChecks}, std::pair{"UPDATE", updateChecks}}) {
-            const QString trigger =
-                QStringLiteral("CREATE TEMP TRIGGER \"brelkato_size_%1_%2\" BEFORE %1 ON main.\"%2\" WHEN %3 "
-                               "BEGIN SELECT RAISE(ABORT, '%4'); END")
-                    .arg(QLatin1String(event), quotedTable, checks.join(QStringLiteral(" OR ")), message);
-            run(trigger.toUtf8().constData());
+        auto literal = [](QString text) { return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\''; };
+        for (const char* event : {"INSERT", "UPDATE"}) {
+            const bool update = qstrcmp(event, "UPDATE") == 0;
+            QStringList when;
+            QStringList body;
+            for (const Check& check : checks) {
+                const QString condition =
+                    update
+                        ? QStringLiteral("(%1 AND NEW.%2 IS NOT OLD.%2)").arg(check.condition, check.column)
+                        : check.condition;
+                when << condition;
+                body << QStringLiteral("SELECT RAISE(ABORT, %1) WHERE %2;")
+                            .arg(literal(check.message), condition);
+            }
+            run(QStringLiteral("CREATE TEMP TRIGGER \"brelkato_size_%1_%2\" BEFORE %1 ON main.\"%2\" WHEN %3 "
+                               "BEGIN %4 END")
+                    .arg(QLatin1String(event), quotedTable, when.join(QStringLiteral(" OR ")),
+                         body.join(u' '))
+                    .toUtf8()
+                    .constData());
+            if (!fixes.isEmpty() && hasRowid(table))
+                run(QStringLiteral("CREATE TEMP TRIGGER \"brelkato_size_fix_%1_%2\" AFTER %1 ON main.\"%2\" "
+                                   "WHEN %3 BEGIN UPDATE \"%2\" SET %4 WHERE rowid = NEW.rowid; END")
+                        .arg(QLatin1String(event), quotedTable, fixesNeeded.join(QStringLiteral(" OR ")),
+                             fixes.join(QStringLiteral(", ")))
+                        .toUtf8()
+                        .constData());
         }
+    }
+
+    bool hasRowid(const QString& table) {
+        Statement statement = prepareText("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1");
+        const QByteArray name = table.toUtf8();
+        sqlite3_bind_text(statement.get(), 1, name.constData(), static_cast<int>(name.size()),
+                          SQLITE_TRANSIENT);
+        if (sqlite3_step(statement.get()) != SQLITE_ROW)
+            return false;
+        static const QRegularExpression withoutRowid(QStringLiteral(R"(\)\s*WITHOUT\s+ROWID\s*;?\s*$)"),
+                                                     QRegularExpression::CaseInsensitiveOption);
+        return !withoutRowid.match(columnText(statement.get(), 0)).hasMatch();
     }
 
     void resetSizeChecksQuietly() noexcept {
@@ -533,6 +805,8 @@ private:
     }
 
     Database database_;
+    std::shared_ptr<ReaderPool> readers_;
+    bool snapshots_ = false;
     long transactionCount_ = 0;
     long checkedSchemaVersion_ = -1;
     std::set<QString> sizeCheckedTables_; // tables of the file given their checks on this connection

@@ -4,6 +4,7 @@
 #include "declared_type.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -41,8 +42,9 @@ Value integerValue(sqlite3_int64 number) {
 } // namespace
 
 QString columnText(sqlite3_stmt* statement, int index) {
-    const auto* data = static_cast<const char16_t*>(sqlite3_column_text16(statement, index));
-    return data ? QString::fromUtf16(data, sqlite3_column_bytes16(statement, index) / 2) : QString();
+    // The file's own UTF-8, decoded once here (asking SQLite for UTF-16 converts it twice).
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+    return data ? QString::fromUtf8(data, sqlite3_column_bytes(statement, index)) : QString();
 }
 
 Value readValue(sqlite3_stmt* statement, int index, int adoType) {
@@ -185,10 +187,21 @@ void settleType(Column& column, sqlite3_stmt* statement, int index) {
         column.definedSize = 8;
         column.precision = 15;
         break;
-    case SQLITE_TEXT:
+    case SQLITE_TEXT: {
+        // A date as the file keeps dates (GETDATE(), CONVERT(datetime, ...), MAX of a date
+        // column) is a date field, as SQL Server types it.
+        static const QRegularExpression storedDate(
+            QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d(\.\d{1,3})?$)"));
+        if (storedDate.match(columnText(statement, index)).hasMatch()) {
+            column.type = adDBTimeStamp;
+            column.definedSize = 16;
+            column.precision = 23;
+            break;
+        }
         column.type = adVarChar;
         column.definedSize = 8000;
         break;
+    }
     default:
         break;
     }

@@ -1,0 +1,175 @@
+#include "tsql_tokens.h"
+
+namespace ado::tsql {
+
+namespace {
+bool isWordStart(QChar c) {
+    return c.isLetter() || c == u'_' || c == u'@' || c == u'#';
+}
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'#' || c == u'$';
+}
+
+} // namespace
+
+std::vector<Token> tokenize(const QString& sql) {
+    std::vector<Token> tokens;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    auto closeAt = [&](QChar close, qsizetype from, bool doubled) {
+        qsizetype j = from;
+        while (j < n) {
+            if (sql[j] == close) {
+                if (doubled && j + 1 < n && sql[j + 1] == close) {
+                    j += 2;
+                    continue;
+                }
+                return j + 1;
+            }
+            ++j;
+        }
+        return n;
+    };
+    while (i < n) {
+        const QChar c = sql[i];
+        qsizetype end = i + 1;
+        Kind kind = Kind::Symbol;
+        if (c.isSpace()) {
+            while (end < n && sql[end].isSpace())
+                ++end;
+            kind = Kind::Space;
+        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            end = sql.indexOf(u'\n', i);
+            end = end < 0 ? n : end;
+            kind = Kind::Comment;
+        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            end = end < 0 ? n : end + 2;
+            kind = Kind::Comment;
+        } else if (c == u'\'') {
+            end = closeAt(u'\'', i + 1, true);
+            kind = Kind::Literal;
+        } else if (c == u'"') {
+            end = closeAt(u'"', i + 1, true);
+            kind = Kind::Name;
+        } else if (c == u'[') {
+            end = closeAt(u']', i + 1, false);
+            kind = Kind::Name;
+        } else if (isWordStart(c)) {
+            while (end < n && isWordChar(sql[end]))
+                ++end;
+            kind = Kind::Word;
+        } else if (c.isDigit()) {
+            while (end < n && (sql[end].isDigit() || sql[end] == u'.'))
+                ++end;
+            kind = Kind::Number;
+        }
+        tokens.push_back(Token{kind, sql.mid(i, end - i)});
+        i = end;
+    }
+    return tokens;
+}
+
+bool is(const Token& token, const char* word) {
+    return token.kind == Kind::Word && token.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+bool isSymbol(const Token& token, char16_t symbol) {
+    return token.kind == Kind::Symbol && token.text.size() == 1 && token.text[0] == symbol;
+}
+bool isBlank(const Token& token) {
+    return token.kind == Kind::Space || token.kind == Kind::Comment;
+}
+
+// Index of the next token that is not blank, or tokens.size().
+std::size_t nextSolid(const std::vector<Token>& tokens, std::size_t from) {
+    while (from < tokens.size() && isBlank(tokens[from]))
+        ++from;
+    return from;
+}
+
+// Index of the ")" that closes the "(" at open, or tokens.size().
+std::size_t matchingClose(const std::vector<Token>& tokens, std::size_t open) {
+    int depth = 0;
+    for (std::size_t i = open; i < tokens.size(); ++i) {
+        if (isSymbol(tokens[i], u'('))
+            ++depth;
+        else if (isSymbol(tokens[i], u')') && --depth == 0)
+            return i;
+    }
+    return tokens.size();
+}
+
+std::size_t previousSolid(const std::vector<Token>& tokens, std::size_t before) {
+    while (before > 0) {
+        --before;
+        if (!isBlank(tokens[before]))
+            return before;
+    }
+    return tokens.size();
+}
+
+void removeRange(std::vector<Token>& tokens, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i <= to && i < tokens.size(); ++i)
+        tokens[i] = Token{Kind::Space, QString()};
+}
+
+bool startsStatement(const Token& token) {
+    static const char* const words[] = {
+        "INSERT", "UPDATE",  "DELETE",  "CREATE", "DROP", "ALTER", "BEGIN", "COMMIT", "ROLLBACK", "TRUNCATE",
+        "EXEC",   "EXECUTE", "DECLARE", "PRINT",  "SET",  "GO",    "UNION", "EXCEPT", "INTERSECT"};
+    for (const char* word : words)
+        if (is(token, word))
+            return true;
+    return false;
+}
+
+// The index where the select that owns the token at from ends: the ")" closing its level, a ";",
+// or the next statement at its level.
+std::size_t endOfSelect(const std::vector<Token>& tokens, std::size_t from) {
+    int depth = 0;
+    for (std::size_t i = from; i < tokens.size(); ++i) {
+        if (isSymbol(tokens[i], u'('))
+            ++depth;
+        else if (isSymbol(tokens[i], u')')) {
+            if (depth == 0)
+                return i;
+            --depth;
+        } else if (depth == 0 && (isSymbol(tokens[i], u';') || startsStatement(tokens[i])))
+            return i;
+    }
+    return tokens.size();
+}
+
+QString joined(const std::vector<Token>& tokens, std::size_t from, std::size_t to) {
+    QString text;
+    for (std::size_t i = from; i < to && i < tokens.size(); ++i)
+        text += tokens[i].text;
+    return text;
+}
+
+QString unsupportedConstruct(const std::vector<Token>& tokens) {
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        const std::size_t next = nextSolid(tokens, i + 1);
+        const bool hasNext = next < tokens.size();
+        if ((is(t, "CROSS") || is(t, "OUTER")) && hasNext && is(tokens[next], "APPLY"))
+            return t.text.toUpper() + QStringLiteral(" APPLY");
+        if (is(t, "PIVOT") || is(t, "UNPIVOT") || is(t, "MERGE"))
+            return t.text.toUpper();
+        if (is(t, "FOR") && hasNext && (is(tokens[next], "XML") || is(tokens[next], "JSON")))
+            return QStringLiteral("FOR ") + tokens[next].text.toUpper();
+        if (is(t, "FETCH") ||
+            (is(t, "OUTPUT") && hasNext && tokens[next].kind == Kind::Word &&
+             (tokens[next].text.startsWith(QLatin1String("INSERTED"), Qt::CaseInsensitive) ||
+              tokens[next].text.startsWith(QLatin1String("DELETED"), Qt::CaseInsensitive))))
+            return t.text.toUpper();
+        if (t.kind == Kind::Word && t.text.startsWith(u'@') && !is(t, "@@IDENTITY") && !is(t, "@@ROWCOUNT"))
+            return QStringLiteral("the variable ") + t.text;
+        if ((isSymbol(t, u'*') && hasNext && next == i + 1 && isSymbol(tokens[next], u'=')) ||
+            (isSymbol(t, u'=') && hasNext && next == i + 1 && isSymbol(tokens[next], u'*')))
+            return QStringLiteral("the old outer join ") + t.text + tokens[next].text;
+    }
+    return QString();
+}
+
+} // namespace ado::tsql
