@@ -118,15 +118,15 @@ TEST_F(Concurrencia, ALookupTheOperatorStoppedOrSkippedSwitchesToNothing) {
         SCOPED_TRACE(respuesta);
         dialogos.clear();
         escribir(codigo(), QStringLiteral("2"));
-        otra->bloquearTodo();
+        otra->apartarTabla();
         dialogos.answerMessage(respuesta); // the lookup's own error dialog
         dialogos.answerMessage(OK);        // the window says why nothing changed
         enter(codigo());
-        otra->liberar();
+        otra->devolverTabla();
         ASSERT_EQ(dialogos.shown().size(), 2u);
         EXPECT_EQ(dialogos.shown()[0].title, QStringLiteral("Aviso al Operador"));
         EXPECT_EQ(dialogos.shown()[0].buttons, platform::Buttons::AbortRetryIgnore);
-        EXPECT_TRUE(dialogos.shown()[0].text.contains(QStringLiteral("Lock request time out")));
+        EXPECT_TRUE(dialogos.shown()[0].text.contains(QStringLiteral("Invalid object name")));
         EXPECT_EQ(
             dialogos.last().text,
             QStringLiteral(" No se pudo verificar el Codigo 2 en la base de datos: no se cambio nada."));
@@ -138,7 +138,7 @@ TEST_F(Concurrencia, ALookupTheOperatorStoppedOrSkippedSwitchesToNothing) {
         EXPECT_EQ(QApplication::focusWidget(), codigo());
     }
 
-    // Once the lock is gone the code shows its row, which nothing touched.
+    // Once the table is back the code shows its row, which nothing touched.
     dialogos.clear();
     enter(codigo());
     EXPECT_EQ(descripcion()->text(), QStringLiteral("Camioneta"));
@@ -150,11 +150,11 @@ TEST_F(Concurrencia, AnAbortedLookupWhileEditingKeepsTheRowShownAndSavesNothingO
     confirmarCodigo(QStringLiteral("10"));
     ASSERT_EQ(descripcion()->text(), QStringLiteral("Camion"));
     escribir(codigo(), QStringLiteral("2"));
-    otra->bloquearTodo();
+    otra->apartarTabla();
     dialogos.answerMessage(Abort);
     dialogos.answerMessage(OK);
     enter(codigo());
-    otra->liberar();
+    otra->devolverTabla();
     EXPECT_EQ(descripcion()->text(), QStringLiteral("Camion")) << "the window stays where it was";
     EXPECT_TRUE(ventana->ModoModifica);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ado/sqlite/text_collation.h"
+
 #include <QString>
 
 #include <sqlite3.h>
@@ -14,6 +16,7 @@ class OtraEstacion {
 public:
     explicit OtraEstacion(const QString& ruta) {
         EXPECT_EQ(sqlite3_open(ruta.toUtf8().constData(), &base_), SQLITE_OK);
+        ado::sqlite::registerTextCollation(base_); // as the program's own connections do
     }
     ~OtraEstacion() {
         if (bloqueada_)
@@ -35,12 +38,10 @@ public:
         ejecutar("BEGIN IMMEDIATE; UPDATE BRELKATO SET descripcion = descripcion WHERE 0;");
         bloqueada_ = true;
     }
-    // The whole file taken: others can neither read nor write until it is released.
-    void bloquearTodo() {
-        ejecutar("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; "
-                 "UPDATE BRELKATO SET descripcion = descripcion WHERE codigo = '   1';");
-        bloqueada_ = true;
-    }
+    // The table taken out of reach (renamed), so that every lookup of it fails: on a file in
+    // write-ahead-log mode readers are never locked out, so this is how a lookup fails here.
+    void apartarTabla() { ejecutar("ALTER TABLE BRELKATO RENAME TO BRELKATO_APARTE"); }
+    void devolverTabla() { ejecutar("ALTER TABLE BRELKATO_APARTE RENAME TO BRELKATO"); }
     // Ends the transaction and gives the file back.
     void liberar() {
         ejecutar("COMMIT; PRAGMA locking_mode = NORMAL; SELECT COUNT(*) FROM BRELKATO;");

@@ -177,19 +177,17 @@ TEST_F(ScriptTransaccion, ABatchOnAClosedConnectionIsAFailureWithANumber) {
     EXPECT_EQ(codigos().size(), 1u) << "nothing ran";
 }
 
-TEST_F(ScriptTransaccion, ACommitRefusedByAnotherWorkstationsReaderIsAFailure) {
-    // Another workstation reads in the middle of a long read transaction: the commit, which needs
-    // the file to itself, is refused after the wait, and the batch is rolled back.
+TEST_F(ScriptTransaccion, ABatchRefusedByAnotherWorkstationsLockIsAFailure) {
+    // Another workstation holds the write lock (the file is in write-ahead-log mode, so readers
+    // never stop a commit; a writer does): the batch is refused after the wait and rolled back.
     data::gDB().gCnn.setCommandTimeout(1);
     sqlite3* otra = nullptr;
     ASSERT_EQ(sqlite3_open(rutaPrincipal.toUtf8().constData(), &otra), SQLITE_OK);
-    sqlite3_stmt* lectura = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(otra, "SELECT codigo FROM BRELKATO", -1, &lectura, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(lectura), SQLITE_ROW);
+    ASSERT_EQ(sqlite3_exec(otra, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     dialogos.answerMessage(platform::answer::OK);
     const Resultado r = correr(
         {QStringLiteral("INSERT INTO BRELKATO (codigo, descripcion) VALUES ('   2', 'Moto')")}, false, true);
-    sqlite3_finalize(lectura);
+    sqlite3_exec(otra, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(otra);
     EXPECT_TRUE(r.fallo);
     EXPECT_EQ(r.numero, 1222);
