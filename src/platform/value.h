@@ -31,6 +31,7 @@ public:
 
     Value() = default;
     Value(const QString& text) : data_(text) {}
+    Value(QString&& text) : data_(std::move(text)) {}
     Value(const char16_t* text) : data_(QString::fromUtf16(text)) {}
     Value(QLatin1StringView text) : data_(QString(text)) {}
 

@@ -47,7 +47,26 @@ QString columnText(sqlite3_stmt* statement, int index) {
     return data ? QString::fromUtf8(data, sqlite3_column_bytes(statement, index)) : QString();
 }
 
-Value readValue(sqlite3_stmt* statement, int index, int adoType) {
+QString TextBuffers::text(sqlite3_stmt* statement, int index) {
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+    const int size = sqlite3_column_bytes(statement, index);
+    if (!data || size == 0)
+        return columnText(statement, index);
+    QString& buffer = buffers_[static_cast<std::size_t>(index)];
+    const qsizetype room = utf8_.requiredSpace(size);
+    if (buffer.isDetached() && buffer.capacity() >= room)
+        buffer.resize(room);
+    else
+        buffer = QString(room, Qt::Uninitialized);
+    const QChar* end = utf8_.appendToBuffer(buffer.data(), QByteArrayView(data, size));
+    buffer.resize(end - buffer.constData());
+    return buffer;
+}
+
+Value readValue(sqlite3_stmt* statement, int index, int adoType, TextBuffers* buffers) {
+    const auto text = [&] {
+        return buffers ? buffers->text(statement, index) : columnText(statement, index);
+    };
     const int storage = sqlite3_column_type(statement, index);
     if (storage == SQLITE_NULL)
         return Value::null();
@@ -59,7 +78,7 @@ Value readValue(sqlite3_stmt* statement, int index, int adoType) {
     case adLongVarChar:
     case adLongVarWChar:
     case adGUID:
-        return Value(columnText(statement, index));
+        return Value(text());
     case adBoolean:
         if (storage == SQLITE_TEXT) {
             const QString text = columnText(statement, index);
@@ -119,7 +138,7 @@ Value readValue(sqlite3_stmt* statement, int index, int adoType) {
     case SQLITE_FLOAT:
         return Value::fromDouble(sqlite3_column_double(statement, index));
     default:
-        return Value(columnText(statement, index));
+        return Value(text());
     }
 }
 
