@@ -66,14 +66,11 @@ void RecordsetCore::reset() noexcept {
     pending_.clear();
 }
 
-void RecordsetCore::requireOpen() const {
-    if (!open_)
-        raiseAdo(errors::ObjectClosed, recordsetSource);
+void RecordsetCore::raiseClosed() {
+    raiseAdo(errors::ObjectClosed, recordsetSource);
 }
 
-bool RecordsetCore::ensureRow(long index) {
-    if (index < 0)
-        return false;
+bool RecordsetCore::fetchUpTo(long index) {
     while (fetchedEnd() <= index && !exhausted_) {
         Row row;
         row.swap(spare_);
@@ -250,11 +247,6 @@ std::vector<std::vector<platform::Value>> RecordsetCore::getRows(long count) {
     return result;
 }
 
-int RecordsetCore::fieldCount() const {
-    requireOpen();
-    return static_cast<int>(columns_.size());
-}
-
 int RecordsetCore::fieldIndex(const QString& name) const {
     requireOpen();
     for (std::size_t i = 0; i < columns_.size(); ++i)
@@ -271,6 +263,10 @@ const Column& RecordsetCore::column(int index) const {
 }
 
 platform::Value RecordsetCore::value(int index) {
+    // Reading the current row of a result, the common case, checks only what it must.
+    if (open_ && editMode_ == 0 && index >= 0 && index < static_cast<int>(columns_.size()) &&
+        position_ >= base_ && position_ < fetchedEnd() && !isDeleted(position_))
+        return rowAt(position_)[static_cast<std::size_t>(index)];
     column(index);
     const auto i = static_cast<std::size_t>(index);
     if (editMode_ != 0 && pending_[i])

@@ -20,7 +20,10 @@ public:
     void reset() noexcept;
 
     bool isOpen() const { return open_; }
-    void requireOpen() const;
+    void requireOpen() const {
+        if (!open_)
+            raiseClosed();
+    }
 
     bool bof();
     bool eof();
@@ -31,7 +34,10 @@ public:
     long recordCount();
     std::vector<std::vector<platform::Value>> getRows(long count);
 
-    int fieldCount() const;
+    int fieldCount() const {
+        requireOpen();
+        return static_cast<int>(columns_.size());
+    }
     int fieldIndex(const QString& name) const; // 3265 when unknown
     const Column& column(int index) const;
     platform::Value value(int index);
@@ -49,7 +55,10 @@ public:
     const QString& source() const { return source_; }
 
 private:
-    bool ensureRow(long index);
+    // The row at index read (if the result has it); the one at hand is not looked for further.
+    bool ensureRow(long index) { return index >= 0 && (index < fetchedEnd() || fetchUpTo(index)); }
+    bool fetchUpTo(long index);
+    [[noreturn]] static void raiseClosed();
     long fetchedEnd() const { return base_ + static_cast<long>(rows_.size()); }
     Row& rowAt(long index) { return rows_[static_cast<std::size_t>(index - base_)]; }
     bool isDeleted(long index) const { return deleted_[static_cast<std::size_t>(index - base_)]; }

@@ -22,7 +22,8 @@ QString columnText(sqlite3_stmt* statement, int index);
 class TextBuffers {
 public:
     explicit TextBuffers(std::size_t columns) : buffers_(columns) {}
-    QString text(sqlite3_stmt* statement, int index);
+    // The text of column index (data and size as sqlite3_column_text and _bytes give them).
+    QString text(const unsigned char* data, int size, int index);
 
 private:
     std::vector<QString> buffers_;
