@@ -11,6 +11,7 @@
 //   already in the box and only the last row with the one typed, so every row is looked at.
 //
 // Each prints its ratio; the exit status is 1 when any is above its allowance.
+#include "ado/sqlite/text_collation.h"
 #include "data/db_dll.h"
 #include "maintenance/frm_brelkato.h"
 #include "platform/operator_dialogs.h"
@@ -81,6 +82,7 @@ QString createDatabase(const QTemporaryDir& folder, long rows) {
     schema.replace("codigo      char(4)", "codigo      char(7)");
     sqlite3* base = nullptr;
     sqlite3_open(path.toUtf8().constData(), &base);
+    ado::sqlite::registerTextCollation(base); // the schema's text columns use it
     exec(base, schema);
     exec(base,
          QStringLiteral("INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('TopConsArt', '1000000');"

@@ -89,6 +89,7 @@ inline constexpr long ProviderFailure = -2147467259;    // 0x80004005 unspecifie
 inline constexpr long CommandFailed = -2147217900;      // 0x80040E14 error in the command text
 inline constexpr long IntegrityViolation = -2147217873; // 0x80040E2F
 inline constexpr long ObjectNotFound = -2147217865;     // 0x80040E37 table or view not found
+inline constexpr long CantFetchBackward = -2147217884;  // 0x80040E24 the rowset reads forward only
 inline constexpr long RowChanged = -2147217864;         // 0x80040E38 row changed or deleted since read
 inline constexpr long DataOverflow = -2147217833;       // 0x80040E57 text longer than the column
 inline constexpr long CantConvertValue = -2147217913;   // 0x80040E07 a value the column's type refuses

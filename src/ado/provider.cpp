@@ -68,6 +68,9 @@ void raiseAdo(long number, const QString& source) {
             QStringLiteral("The connection cannot be used to perform this operation. It is either closed or "
                            "invalid in this context.");
         break;
+    case errors::CantFetchBackward:
+        text = QStringLiteral("Rowset does not support fetching backward.");
+        break;
     default:
         text = QStringLiteral("ADO error %1").arg(number);
     }

@@ -3,6 +3,8 @@
 #include "field_value.h"
 #include "source_table.h"
 
+#include <algorithm>
+
 namespace ado::detail {
 
 namespace {
@@ -30,6 +32,8 @@ void RecordsetCore::openOn(std::shared_ptr<ConnectionState> connection, std::uni
     cursorType_ = cursorType;
     lockType_ = lockType;
     table_ = table;
+    forwardOnlyRead_ =
+        cursorType == adOpenForwardOnly && (lockType == adLockReadOnly || lockType == adLockUnspecified);
     open_ = true;
     position_ = 0;
     // Read the first row now: ADO positions on it at open, and the provider reports a failing
@@ -50,6 +54,9 @@ void RecordsetCore::reset() noexcept {
     columns_.clear();
     rows_.clear();
     deleted_.clear();
+    base_ = 0;
+    forwardOnlyRead_ = false;
+    spare_.clear();
     exhausted_ = false;
     open_ = false;
     position_ = 0;
@@ -59,16 +66,14 @@ void RecordsetCore::reset() noexcept {
     pending_.clear();
 }
 
-void RecordsetCore::requireOpen() const {
-    if (!open_)
-        raiseAdo(errors::ObjectClosed, recordsetSource);
+void RecordsetCore::raiseClosed() {
+    raiseAdo(errors::ObjectClosed, recordsetSource);
 }
 
-bool RecordsetCore::ensureRow(long index) {
-    if (index < 0)
-        return false;
-    while (static_cast<long>(rows_.size()) <= index && !exhausted_) {
+bool RecordsetCore::fetchUpTo(long index) {
+    while (fetchedEnd() <= index && !exhausted_) {
         Row row;
+        row.swap(spare_);
         bool fetched = false;
         try {
             fetched = cursor_->fetch(row);
@@ -82,7 +87,24 @@ bool RecordsetCore::ensureRow(long index) {
             exhausted_ = true;
         }
     }
-    return static_cast<long>(rows_.size()) > index;
+    return fetchedEnd() > index;
+}
+
+void RecordsetCore::dropRowsBehind() {
+    if (!forwardOnlyRead_ || position_ <= base_)
+        return;
+    const auto behind = std::min(static_cast<std::size_t>(position_ - base_), rows_.size());
+    if (behind == 0)
+        return;
+    spare_ = std::move(rows_[behind - 1]);
+    rows_.erase(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(behind));
+    deleted_.erase(deleted_.begin(), deleted_.begin() + static_cast<std::ptrdiff_t>(behind));
+    base_ += static_cast<long>(behind);
+}
+
+void RecordsetCore::requireKept(long index) const {
+    if (index >= 0 && index < base_)
+        raiseAdo(errors::CantFetchBackward, recordsetSource);
 }
 
 bool RecordsetCore::hasCurrent() {
@@ -91,7 +113,7 @@ bool RecordsetCore::hasCurrent() {
 
 void RecordsetCore::requireCurrent() {
     requireOpen();
-    if (!connection_->read([&] { return hasCurrent(); }) || deleted_[static_cast<std::size_t>(position_)])
+    if (!connection_->read([&] { return hasCurrent(); }) || isDeleted(position_))
         raiseAdo(errors::NoCurrentRecord, recordsetSource);
 }
 
@@ -101,9 +123,11 @@ bool RecordsetCore::bof() {
         return false;
     if (position_ < 0)
         return true;
+    if (base_ > 0)
+        return false; // rows were read and passed
     // An empty result is at both ends.
     long first = 0;
-    while (connection_->read([&] { return ensureRow(first); }) && deleted_[static_cast<std::size_t>(first)])
+    while (connection_->read([&] { return ensureRow(first); }) && isDeleted(first))
         ++first;
     return !ensureRow(first);
 }
@@ -118,12 +142,12 @@ bool RecordsetCore::eof() {
 }
 
 void RecordsetCore::skipDeletedForward() {
-    while (ensureRow(position_) && deleted_[static_cast<std::size_t>(position_)])
+    while (ensureRow(position_) && isDeleted(position_))
         ++position_;
 }
 
 void RecordsetCore::skipDeletedBackward() {
-    while (position_ >= 0 && deleted_[static_cast<std::size_t>(position_)])
+    while (position_ >= base_ && isDeleted(position_))
         --position_;
 }
 
@@ -135,6 +159,7 @@ void RecordsetCore::flushPendingEdit() {
 void RecordsetCore::moveFirst() {
     requireOpen();
     flushPendingEdit();
+    requireKept(0);
     position_ = 0;
     connection_->read([&] { skipDeletedForward(); });
 }
@@ -147,6 +172,7 @@ void RecordsetCore::moveNext() {
     if (position_ < 0 && !ensureRow(0))
         raiseAdo(errors::NoCurrentRecord, recordsetSource);
     ++position_;
+    dropRowsBehind(); // before reading the next row, which then reuses the storage of the one passed
     connection_->read([&] { skipDeletedForward(); });
 }
 
@@ -155,12 +181,14 @@ void RecordsetCore::movePrevious() {
     flushPendingEdit();
     if (position_ < 0)
         raiseAdo(errors::NoCurrentRecord, recordsetSource);
+    long target = position_;
     if (!hasCurrent()) {
-        if (rows_.empty())
+        if (fetchedEnd() == 0)
             raiseAdo(errors::NoCurrentRecord, recordsetSource);
-        position_ = static_cast<long>(rows_.size());
+        target = fetchedEnd();
     }
-    --position_;
+    requireKept(target - 1);
+    position_ = target - 1;
     skipDeletedBackward();
 }
 
@@ -168,10 +196,15 @@ void RecordsetCore::moveLast() {
     requireOpen();
     flushPendingEdit();
     connection_->read([&] {
-        while (ensureRow(static_cast<long>(rows_.size()))) {
+        while (ensureRow(fetchedEnd())) {
+            if (forwardOnlyRead_) {
+                position_ = fetchedEnd() - 1;
+                dropRowsBehind();
+            }
         }
     });
-    position_ = static_cast<long>(rows_.size()) - 1;
+    requireKept(fetchedEnd() - 1);
+    position_ = fetchedEnd() - 1;
     skipDeletedBackward();
     if (position_ < 0)
         position_ = 0; // empty: BOF and EOF both hold
@@ -186,13 +219,13 @@ long RecordsetCore::recordCount() {
         deletedCount += gone ? 1 : 0;
     if (!exhausted_) {
         if (auto counted = connection_->read([&] { return cursor_->count(); }))
-            return std::max(*counted, static_cast<long>(rows_.size())) - deletedCount;
+            return std::max(*counted, fetchedEnd()) - deletedCount;
         connection_->read([&] {
-            while (ensureRow(static_cast<long>(rows_.size()))) {
+            while (ensureRow(fetchedEnd())) {
             }
         });
     }
-    return static_cast<long>(rows_.size()) - deletedCount;
+    return fetchedEnd() - deletedCount;
 }
 
 std::vector<std::vector<platform::Value>> RecordsetCore::getRows(long count) {
@@ -203,19 +236,15 @@ std::vector<std::vector<platform::Value>> RecordsetCore::getRows(long count) {
     std::vector<std::vector<platform::Value>> result(columns_.size());
     long taken = 0;
     while ((count < 0 || taken < count) && connection_->read([&] { return hasCurrent(); })) {
-        const Row& row = rows_[static_cast<std::size_t>(position_)];
+        const Row& row = rowAt(position_);
         for (std::size_t c = 0; c < columns_.size(); ++c)
             result[c].push_back(row[c]);
         ++taken;
         ++position_;
+        dropRowsBehind();
         connection_->read([&] { skipDeletedForward(); });
     }
     return result;
-}
-
-int RecordsetCore::fieldCount() const {
-    requireOpen();
-    return static_cast<int>(columns_.size());
 }
 
 int RecordsetCore::fieldIndex(const QString& name) const {
@@ -234,6 +263,10 @@ const Column& RecordsetCore::column(int index) const {
 }
 
 platform::Value RecordsetCore::value(int index) {
+    // Reading the current row of a result, the common case, checks only what it must.
+    if (open_ && editMode_ == 0 && index >= 0 && index < static_cast<int>(columns_.size()) &&
+        position_ >= base_ && position_ < fetchedEnd() && !isDeleted(position_))
+        return rowAt(position_)[static_cast<std::size_t>(index)];
     column(index);
     const auto i = static_cast<std::size_t>(index);
     if (editMode_ != 0 && pending_[i])
@@ -241,7 +274,7 @@ platform::Value RecordsetCore::value(int index) {
     if (editMode_ == 2)
         return platform::Value::null();
     requireCurrent();
-    return rows_[static_cast<std::size_t>(position_)][i];
+    return rowAt(position_)[i];
 }
 
 platform::Value RecordsetCore::originalValue(int index) {
@@ -249,7 +282,7 @@ platform::Value RecordsetCore::originalValue(int index) {
     if (editMode_ == 2)
         return platform::Value::null();
     requireCurrent();
-    return rows_[static_cast<std::size_t>(position_)][static_cast<std::size_t>(index)];
+    return rowAt(position_)[static_cast<std::size_t>(index)];
 }
 
 void RecordsetCore::requireUpdatable() {
@@ -352,9 +385,9 @@ void RecordsetCore::update() {
         // The added row goes after the rows read so far and becomes the current row.
         rows_.push_back(std::move(row));
         deleted_.push_back(false);
-        position_ = static_cast<long>(rows_.size()) - 1;
+        position_ = fetchedEnd() - 1;
     } else {
-        Row& current = rows_[static_cast<std::size_t>(position_)];
+        Row& current = rowAt(position_);
         QStringList assignments;
         std::vector<platform::Value> parameters;
         for (std::size_t c = 0; c < columns_.size(); ++c) {
@@ -392,12 +425,12 @@ void RecordsetCore::deleteCurrent() {
     editMode_ = 0;
     pending_.clear();
     std::vector<platform::Value> parameters;
-    const QString where = whereForRow(rows_[static_cast<std::size_t>(position_)], parameters);
+    const QString where = whereForRow(rowAt(position_), parameters);
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(table_, where);
     changeCurrentRow(sql, parameters,
                      QStringLiteral("Row cannot be located for deleting. Some values may have been changed "
                                     "since it was last read."));
-    deleted_[static_cast<std::size_t>(position_)] = true;
+    deleted_[static_cast<std::size_t>(position_ - base_)] = true;
 }
 
 bool RecordsetCore::keySinglesOutRow() const {

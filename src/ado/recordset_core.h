@@ -20,7 +20,10 @@ public:
     void reset() noexcept;
 
     bool isOpen() const { return open_; }
-    void requireOpen() const;
+    void requireOpen() const {
+        if (!open_)
+            raiseClosed();
+    }
 
     bool bof();
     bool eof();
@@ -31,7 +34,10 @@ public:
     long recordCount();
     std::vector<std::vector<platform::Value>> getRows(long count);
 
-    int fieldCount() const;
+    int fieldCount() const {
+        requireOpen();
+        return static_cast<int>(columns_.size());
+    }
     int fieldIndex(const QString& name) const; // 3265 when unknown
     const Column& column(int index) const;
     platform::Value value(int index);
@@ -49,7 +55,15 @@ public:
     const QString& source() const { return source_; }
 
 private:
-    bool ensureRow(long index);
+    // The row at index read (if the result has it); the one at hand is not looked for further.
+    bool ensureRow(long index) { return index >= 0 && (index < fetchedEnd() || fetchUpTo(index)); }
+    bool fetchUpTo(long index);
+    [[noreturn]] static void raiseClosed();
+    long fetchedEnd() const { return base_ + static_cast<long>(rows_.size()); }
+    Row& rowAt(long index) { return rows_[static_cast<std::size_t>(index - base_)]; }
+    bool isDeleted(long index) const { return deleted_[static_cast<std::size_t>(index - base_)]; }
+    void dropRowsBehind();
+    void requireKept(long index) const;
     bool hasCurrent();
     void requireCurrent();
     void requireUpdatable();
@@ -65,8 +79,14 @@ private:
     std::shared_ptr<ConnectionState> connection_;
     std::unique_ptr<Cursor> cursor_;
     std::vector<Column> columns_;
+    // The rows read and kept: rows_[0] is row base_ of the result. A forward-only, read-only
+    // recordset keeps only its current row (ADO cannot move back on it either), so reading a large
+    // result takes no more memory than reading a small one; the others keep every row read.
     std::vector<Row> rows_;
     std::vector<bool> deleted_;
+    long base_ = 0;
+    bool forwardOnlyRead_ = false;
+    Row spare_; // a dropped row whose storage the next fetch reuses
     bool exhausted_ = false;
     bool open_ = false;
     long position_ = 0; // -1 before the first row; rows_.size() (when exhausted) after the last

@@ -156,7 +156,7 @@ bool Value::isNumeric() const {
     return false;
 }
 
-QString Value::toText() const {
+QString Value::otherToText() const {
     switch (kind()) {
     case Kind::Empty:
         return {};

@@ -31,6 +31,7 @@ public:
 
     Value() = default;
     Value(const QString& text) : data_(text) {}
+    Value(QString&& text) : data_(std::move(text)) {}
     Value(const char16_t* text) : data_(QString::fromUtf16(text)) {}
     Value(QLatin1StringView text) : data_(QString(text)) {}
 
@@ -50,7 +51,17 @@ public:
     // True when the value is a number, or a text (or empty) that converts to one.
     bool isNumeric() const;
 
-    QString toText() const;
+    QString toText() const& {
+        if (const auto* text = std::get_if<QString>(&data_))
+            return *text;
+        return otherToText();
+    }
+    // A value about to go (a field's value read for its text) gives its text up instead of sharing it.
+    QString toText() && {
+        if (auto* text = std::get_if<QString>(&data_))
+            return std::move(*text);
+        return otherToText();
+    }
     double toDouble() const;
     std::int16_t toInteger() const;
     std::int32_t toLong() const;
@@ -74,6 +85,7 @@ private:
     using Data = std::variant<EmptyTag, NullTag, bool, std::int16_t, std::int32_t, double, Currency,
                               DecimalNumber, QDateTime, QString>;
     explicit Value(Data data) : data_(std::move(data)) {}
+    QString otherToText() const;
 
     Data data_{EmptyTag{}};
 };

@@ -155,6 +155,43 @@ TEST_P(adoBackends, NavigatesForwardAndBackward) {
     rs.closeQuietly();
 }
 
+// A forward-only, read-only recordset keeps only its current row: values taken from rows already
+// passed keep their text, and going back to a passed row is refused rather than answered wrongly.
+TEST_P(adoBackends, ForwardOnlyReadOnlyMovesForwardOnly) {
+    Recordset rs;
+    rs.Open(select(QStringLiteral("ORDER BY codigo")), db_, adOpenForwardOnly, adLockReadOnly);
+    rs.MoveFirst(); // still on the first row, as callers do right after opening
+    EXPECT_FALSE(rs.BOF());
+    std::vector<Value> read;
+    while (!rs.EOF_()) {
+        read.push_back(rs.Fields(QStringLiteral("descripcion")).Value());
+        read.push_back(rs.Fields(0).Value());
+        rs.MoveNext();
+    }
+    EXPECT_EQ(read, (std::vector<Value>{Value(u"Automovil"), Value(u"   1"), Value(u"Camion"), Value(u"   2"),
+                                        Value::null(), Value(u"   3")}));
+    EXPECT_TRUE(rs.EOF_());
+    EXPECT_FALSE(rs.BOF()) << "rows were read";
+    EXPECT_EQ(errorNumber([&] { rs.MoveFirst(); }), errors::CantFetchBackward);
+    EXPECT_EQ(errorNumber([&] { rs.MovePrevious(); }), errors::CantFetchBackward);
+    EXPECT_TRUE(rs.EOF_()) << "a refused move leaves the position";
+    EXPECT_EQ(errorNumber([&] { rs.MoveNext(); }), errors::NoCurrentRecord);
+
+    rs.Close();
+    rs.Open(select(QStringLiteral("ORDER BY codigo")), db_, adOpenForwardOnly, adLockReadOnly);
+    rs.MoveNext();
+    const auto rest = rs.GetRows();
+    ASSERT_EQ(rest.size(), 4u);
+    EXPECT_EQ(rest[0], (std::vector<Value>{Value(u"   2"), Value(u"   3")}));
+    EXPECT_TRUE(rs.EOF_());
+
+    rs.Close();
+    rs.Open(select(QStringLiteral("ORDER BY codigo")), db_, adOpenForwardOnly, adLockReadOnly);
+    rs.MoveLast();
+    EXPECT_EQ(rs.Fields(0).Value(), Value(u"   3"));
+    EXPECT_EQ(errorNumber([&] { rs.MovePrevious(); }), errors::CantFetchBackward);
+}
+
 TEST_P(adoBackends, EmptyResultIsAtBothEnds) {
     Recordset rs;
     rs.Open(select(QStringLiteral("WHERE codigo = 'none'")), db_);

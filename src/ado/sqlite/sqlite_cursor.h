@@ -2,6 +2,7 @@
 
 #include "../provider.h"
 #include "sqlite_handles.h"
+#include "sqlite_values.h"
 
 #include <functional>
 #include <optional>
@@ -39,6 +40,7 @@ private:
     Statement statement_;
     Release release_;
     std::vector<detail::Column> columns_;
+    TextBuffers texts_;
     bool hasRow_ = false;
     bool finished_ = false;
     long consumed_ = 0;

@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -47,10 +49,48 @@ QString columnText(sqlite3_stmt* statement, int index) {
     return data ? QString::fromUtf8(data, sqlite3_column_bytes(statement, index)) : QString();
 }
 
-Value readValue(sqlite3_stmt* statement, int index, int adoType) {
-    const int storage = sqlite3_column_type(statement, index);
-    if (storage == SQLITE_NULL)
-        return Value::null();
+namespace {
+bool isAscii(const unsigned char* data, int size) {
+    int i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, sizeof word);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; i < size; ++i)
+        if (data[i] & 0x80)
+            return false;
+    return true;
+}
+} // namespace
+
+QString TextBuffers::text(const unsigned char* data, int size, int index) {
+    if (!data || size == 0)
+        return data ? QString::fromUtf8(reinterpret_cast<const char*>(data), 0) : QString();
+    QString& buffer = buffers_[static_cast<std::size_t>(index)];
+    const qsizetype room = utf8_.requiredSpace(size);
+    if (!buffer.isDetached() || buffer.capacity() < room) {
+        buffer = QString(room, Qt::Uninitialized);
+        buffer.resize(size); // the capacity stays, for the texts of the rows to come
+    } else if (buffer.size() != size) {
+        buffer.resize(size);
+    }
+    if (isAscii(data, size)) {
+        // Most codes and descriptions: widened here, byte by byte.
+        auto* out = reinterpret_cast<char16_t*>(buffer.data());
+        for (int i = 0; i < size; ++i)
+            out[i] = data[i];
+    } else {
+        buffer.resize(room);
+        const QChar* end =
+            utf8_.appendToBuffer(buffer.data(), QByteArrayView(reinterpret_cast<const char*>(data), size));
+        buffer.resize(end - buffer.constData());
+    }
+    return buffer;
+}
+
+Value readValue(sqlite3_stmt* statement, int index, int adoType, TextBuffers* buffers) {
     switch (adoType) {
     case adChar:
     case adWChar:
@@ -59,7 +99,23 @@ Value readValue(sqlite3_stmt* statement, int index, int adoType) {
     case adLongVarChar:
     case adLongVarWChar:
     case adGUID:
+        // Whatever the storage, a text column reads as text; SQLite gives no text for NULL.
+        if (buffers) {
+            const unsigned char* data = sqlite3_column_text(statement, index);
+            if (!data && sqlite3_column_type(statement, index) == SQLITE_NULL)
+                return Value::null();
+            return Value(buffers->text(data, sqlite3_column_bytes(statement, index), index));
+        }
+        if (sqlite3_column_type(statement, index) == SQLITE_NULL)
+            return Value::null();
         return Value(columnText(statement, index));
+    default:
+        break;
+    }
+    const int storage = sqlite3_column_type(statement, index);
+    if (storage == SQLITE_NULL)
+        return Value::null();
+    switch (adoType) {
     case adBoolean:
         if (storage == SQLITE_TEXT) {
             const QString text = columnText(statement, index);
