@@ -1,5 +1,6 @@
 // The listing and the workbook of the vehicle types, written as real files and read back with
 // stock tools: pdftotext for the PDF, unzip for the workbook's XML.
+#include "ado/sqlite/text_collation.h"
 #include "data/db_dll.h"
 #include "display/lbf_ctrl_display.h"
 #include "report/comandos_reporte.h"
@@ -39,6 +40,7 @@ namespace {
 void ejecutar(const QString& ruta, const QString& sql) {
     sqlite3* base = nullptr;
     ASSERT_EQ(sqlite3_open(ruta.toUtf8().constData(), &base), SQLITE_OK);
+    ado::sqlite::registerTextCollation(base); // the collation of the schema's text columns
     char* error = nullptr;
     EXPECT_EQ(sqlite3_exec(base, sql.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK)
         << (error ? error : "");
