@@ -21,14 +21,18 @@ constexpr std::size_t kInformacion = 5;
 constexpr std::size_t kPrimeraPagina = 6; // then each page's contents and the page itself
 
 // A text for a PDF literal string: parentheses and backslashes escaped, other bytes as they are.
-void literal(QByteArray& salida, const QByteArray& texto) {
-    salida.append('(');
+void literal(std::string& salida, std::string_view texto) {
+    salida.push_back('(');
     for (const char byte : texto) {
         if (byte == '(' || byte == ')' || byte == '\\')
-            salida.append('\\');
-        salida.append(byte);
+            salida.push_back('\\');
+        salida.push_back(byte);
     }
-    salida.append(')');
+    salida.push_back(')');
+}
+
+std::string entero(std::size_t valor) {
+    return std::to_string(valor);
 }
 
 std::size_t objetoContenido(long pagina) {
@@ -41,17 +45,17 @@ EscritorPdf::EscritorPdf(QIODevice& destino, QString ruta, const QSizeF& hojaPun
                          const QDateTime& creado)
     : destino_(destino), ruta_(std::move(ruta)), hoja_(hojaPuntos), posiciones_(kPrimeraPagina, 0) {
     // The binary comment tells transfer programs the file is not plain text.
-    escribir(QByteArrayLiteral("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n"));
-    const QByteArray fuente = QByteArrayLiteral(" 0 obj\n<< /Type /Font /Subtype /Type1 /BaseFont ");
-    const QByteArray codigos = QByteArrayLiteral(" /Encoding /WinAnsiEncoding >>\nendobj\n");
+    escribir("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+    const std::string fuente(" 0 obj\n<< /Type /Font /Subtype /Type1 /BaseFont ");
+    const std::string codigos(" /Encoding /WinAnsiEncoding >>\nendobj\n");
     empezarObjeto(kNormal);
-    escribir(QByteArray::number(kNormal) + fuente + "/Helvetica" + codigos);
+    escribir(entero(kNormal) + fuente + "/Helvetica" + codigos);
     empezarObjeto(kNegrita);
-    escribir(QByteArray::number(kNegrita) + fuente + "/Helvetica-Bold" + codigos);
-    QByteArray informacion = QByteArray::number(kInformacion) + " 0 obj\n<< /Title ";
-    literal(informacion, titulo.toLatin1());
+    escribir(entero(kNegrita) + fuente + "/Helvetica-Bold" + codigos);
+    std::string informacion = entero(kInformacion) + " 0 obj\n<< /Title ";
+    literal(informacion, titulo.toLatin1().toStdString());
     informacion += " /Creator (brelkato) /Producer (brelkato) /CreationDate (D:" +
-                   creado.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + ") >>\nendobj\n";
+                   creado.toString(QStringLiteral("yyyyMMddHHmmss")).toStdString() + ") >>\nendobj\n";
     empezarObjeto(kInformacion);
     escribir(informacion);
 }
@@ -62,13 +66,14 @@ void EscritorPdf::empezarObjeto(std::size_t numero) {
     posiciones_[numero] = escritos_;
 }
 
-void EscritorPdf::escribir(const QByteArray& bytes) {
-    if (destino_.write(bytes) != bytes.size())
+void EscritorPdf::escribir(std::string_view bytes) {
+    const auto tamano = static_cast<qint64>(bytes.size());
+    if (destino_.write(bytes.data(), tamano) != tamano)
         throw errorDeArchivo(ruta_, destino_.errorString());
-    escritos_ += bytes.size();
+    escritos_ += tamano;
 }
 
-void EscritorPdf::numero(QByteArray& salida, double valor) const {
+void EscritorPdf::numero(std::string& salida, double valor) {
     // Two decimals are a hundredth of a point, finer than any printer; trailing zeros dropped.
     char texto[32];
     const auto [fin, error] = std::to_chars(texto, texto + sizeof texto, valor, std::chars_format::fixed, 2);
@@ -78,9 +83,9 @@ void EscritorPdf::numero(QByteArray& salida, double valor) const {
     if (ultimo > texto && ultimo[-1] == '.')
         --ultimo;
     if (ultimo == texto || (ultimo - texto == 1 && texto[0] == '-'))
-        salida.append('0');
+        salida.push_back('0');
     else
-        salida.append(texto, ultimo - texto);
+        salida.append(texto, static_cast<std::size_t>(ultimo - texto));
 }
 
 void EscritorPdf::EmpezarPagina() {
@@ -89,8 +94,8 @@ void EscritorPdf::EmpezarPagina() {
     letra_ = -1;
 }
 
-void EscritorPdf::Texto(const QByteArray& winAnsi, QPointF base, double puntos, bool negrita) {
-    if (winAnsi.isEmpty())
+void EscritorPdf::Texto(std::string_view winAnsi, QPointF base, double puntos, bool negrita) {
+    if (winAnsi.empty())
         return;
     if (!enTexto_) {
         contenido_.append("BT\n");
@@ -106,7 +111,7 @@ void EscritorPdf::Texto(const QByteArray& winAnsi, QPointF base, double puntos, 
     }
     contenido_.append("1 0 0 1 ");
     numero(contenido_, base.x());
-    contenido_.append(' ');
+    contenido_.push_back(' ');
     numero(contenido_, hoja_.height() - base.y());
     contenido_.append(" Tm ");
     literal(contenido_, winAnsi);
@@ -121,11 +126,11 @@ void EscritorPdf::Linea(QPointF desde, QPointF hasta, double grosor) {
     numero(contenido_, grosor);
     contenido_.append(" w ");
     numero(contenido_, desde.x());
-    contenido_.append(' ');
+    contenido_.push_back(' ');
     numero(contenido_, hoja_.height() - desde.y());
     contenido_.append(" m ");
     numero(contenido_, hasta.x());
-    contenido_.append(' ');
+    contenido_.push_back(' ');
     numero(contenido_, hoja_.height() - hasta.y());
     contenido_.append(" l S\n");
 }
@@ -136,17 +141,15 @@ void EscritorPdf::TerminarPagina() {
         enTexto_ = false;
     }
     const std::size_t contenido = objetoContenido(paginas_);
-    QByteArray bytes;
+    std::string bytes;
     bytes.reserve(contenido_.size() + 160);
-    bytes += QByteArray::number(contenido) + " 0 obj\n<< /Length " + QByteArray::number(contenido_.size()) +
-             " >>\nstream\n";
+    bytes += entero(contenido) + " 0 obj\n<< /Length " + entero(contenido_.size()) + " >>\nstream\n";
     const qint64 inicio = escritos_;
     bytes += contenido_;
     bytes += "\nendstream\nendobj\n";
     const qint64 pagina = inicio + bytes.size();
-    bytes += QByteArray::number(contenido + 1) + " 0 obj\n<< /Type /Page /Parent " +
-             QByteArray::number(kPaginas) + " 0 R /Contents " + QByteArray::number(contenido) +
-             " 0 R >>\nendobj\n";
+    bytes += entero(contenido + 1) + " 0 obj\n<< /Type /Page /Parent " + entero(kPaginas) +
+             " 0 R /Contents " + entero(contenido) + " 0 R >>\nendobj\n";
     empezarObjeto(contenido);
     empezarObjeto(contenido + 1);
     posiciones_[contenido + 1] = pagina;
@@ -157,36 +160,36 @@ void EscritorPdf::TerminarPagina() {
 
 void EscritorPdf::Terminar() {
     // The page tree holds what every page shares: the sheet's size and the fonts.
-    QByteArray arbol = QByteArray::number(kPaginas) + " 0 obj\n<< /Type /Pages /Count " +
-                       QByteArray::number(static_cast<qlonglong>(paginas_)) + " /MediaBox [0 0 ";
+    std::string arbol = entero(kPaginas) + " 0 obj\n<< /Type /Pages /Count " +
+                        entero(static_cast<std::size_t>(paginas_)) + " /MediaBox [0 0 ";
     numero(arbol, hoja_.width());
-    arbol += ' ';
+    arbol.push_back(' ');
     numero(arbol, hoja_.height());
-    arbol += "] /Resources << /Font << /F1 " + QByteArray::number(kNormal) + " 0 R /F2 " +
-             QByteArray::number(kNegrita) + " 0 R >> >>\n/Kids [";
+    arbol += "] /Resources << /Font << /F1 " + entero(kNormal) + " 0 R /F2 " + entero(kNegrita) +
+             " 0 R >> >>\n/Kids [";
     for (long pagina = 0; pagina < paginas_; ++pagina) {
-        arbol += QByteArray::number(objetoContenido(pagina) + 1) + " 0 R";
-        arbol += (pagina % 10 == 9) ? '\n' : ' ';
+        arbol += entero(objetoContenido(pagina) + 1) + " 0 R";
+        arbol.push_back((pagina % 10 == 9) ? '\n' : ' ');
     }
     arbol += "] >>\nendobj\n";
     empezarObjeto(kPaginas);
     escribir(arbol);
     empezarObjeto(kCatalogo);
-    escribir(QByteArray::number(kCatalogo) + " 0 obj\n<< /Type /Catalog /Pages " +
-             QByteArray::number(kPaginas) + " 0 R >>\nendobj\n");
+    escribir(entero(kCatalogo) + " 0 obj\n<< /Type /Catalog /Pages " + entero(kPaginas) +
+             " 0 R >>\nendobj\n");
 
     // Each entry of the cross-reference table is exactly 20 bytes.
     const qint64 tabla = escritos_;
-    QByteArray referencias = "xref\n0 " + QByteArray::number(posiciones_.size()) + "\n0000000000 65535 f \n";
+    std::string referencias = "xref\n0 " + entero(posiciones_.size()) + "\n0000000000 65535 f \n";
     char entrada[24];
     for (std::size_t objeto = 1; objeto < posiciones_.size(); ++objeto) {
         std::snprintf(entrada, sizeof entrada, "%010lld 00000 n \n",
                       static_cast<long long>(posiciones_[objeto]));
         referencias.append(entrada, 20);
     }
-    referencias += "trailer\n<< /Size " + QByteArray::number(posiciones_.size()) + " /Root " +
-                   QByteArray::number(kCatalogo) + " 0 R /Info " + QByteArray::number(kInformacion) +
-                   " 0 R >>\nstartxref\n" + QByteArray::number(tabla) + "\n%%EOF\n";
+    referencias += "trailer\n<< /Size " + entero(posiciones_.size()) + " /Root " + entero(kCatalogo) +
+                   " 0 R /Info " + entero(kInformacion) + " 0 R >>\nstartxref\n" +
+                   entero(static_cast<std::size_t>(tabla)) + "\n%%EOF\n";
     escribir(referencias);
 }
 

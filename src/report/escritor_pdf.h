@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QByteArray>
 #include <QDateTime>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 class QIODevice;
@@ -25,7 +26,7 @@ public:
 
     void EmpezarPagina();
     // Text already in the code page (helvetica::WinAnsi) starting on the baseline at `base`.
-    void Texto(const QByteArray& winAnsi, QPointF base, double puntos, bool negrita);
+    void Texto(std::string_view winAnsi, QPointF base, double puntos, bool negrita);
     void Linea(QPointF desde, QPointF hasta, double grosor);
     void TerminarPagina();
     // Writes what ties the pages together; the document is complete once it returns.
@@ -35,8 +36,8 @@ public:
 
 private:
     void empezarObjeto(std::size_t numero);
-    void escribir(const QByteArray& bytes);
-    void numero(QByteArray& salida, double valor) const;
+    void escribir(std::string_view bytes);
+    static void numero(std::string& salida, double valor);
 
     QIODevice& destino_;
     QString ruta_;
@@ -44,7 +45,7 @@ private:
     std::vector<qint64> posiciones_; // of each object by number; object 0 is the free list's head
     qint64 escritos_ = 0;
     long paginas_ = 0;
-    QByteArray contenido_; // the page being drawn
+    std::string contenido_; // the page being drawn
     bool enTexto_ = false;
     int letra_ = -1; // the font selected in the page's text: 0 regular, 1 bold
     double puntos_ = 0;

@@ -63,20 +63,23 @@ char codigo(char16_t caracter) {
 
 } // namespace
 
-QByteArray WinAnsi(QStringView texto) {
-    QByteArray bytes;
-    bytes.reserve(texto.size());
+void AgregarWinAnsi(QStringView texto, std::string& bytes) {
     for (qsizetype i = 0; i < texto.size(); ++i) {
         const char16_t caracter = texto[i].unicode();
         // A character beyond the 16-bit range is one "?", not two.
         if (QChar::isHighSurrogate(caracter) && i + 1 < texto.size() && texto[i + 1].isLowSurrogate())
             ++i;
-        bytes.append(codigo(caracter));
+        bytes.push_back(codigo(caracter));
     }
+}
+
+std::string WinAnsi(QStringView texto) {
+    std::string bytes;
+    AgregarWinAnsi(texto, bytes);
     return bytes;
 }
 
-double Ancho(const QByteArray& winAnsi, bool negrita, double puntos) {
+double Ancho(std::string_view winAnsi, bool negrita, double puntos) {
     const auto& anchos = negrita ? kAnchosNegrita : kAnchosNormal;
     long milesimas = 0;
     for (const char byte : winAnsi) {

@@ -1,7 +1,9 @@
 #pragma once
 
-#include <QByteArray>
 #include <QStringView>
+
+#include <string>
+#include <string_view>
 
 namespace reportes {
 
@@ -16,10 +18,12 @@ constexpr double kDescendente = 207;
 
 // The text in the Windows code page: a character it cannot hold becomes "?", a control
 // character a blank (it would draw nothing and break no line in a listing anyway).
-QByteArray WinAnsi(QStringView texto);
+// Appended to `destino`.
+void AgregarWinAnsi(QStringView texto, std::string& destino);
+std::string WinAnsi(QStringView texto);
 
 // The width in points of text already in the code page, at `puntos` points.
-double Ancho(const QByteArray& winAnsi, bool negrita, double puntos);
+double Ancho(std::string_view winAnsi, bool negrita, double puntos);
 
 } // namespace helvetica
 } // namespace reportes

@@ -237,16 +237,27 @@ double baseHelvetica(const QRectF& caja, double puntos) {
            (caja.height() + (helvetica::kAscendente - helvetica::kDescendente) * puntos / 1000) / 2;
 }
 
-// Text in Helvetica in its box, aligned as the painter aligns it.
-void escribirEnCaja(EscritorPdf& pdf, QPointF origen, const QString& texto, const QRectF& caja,
-                    Qt::Alignment alineacion, double puntos, bool negrita) {
-    const QByteArray bytes = helvetica::WinAnsi(texto);
+// Text in Helvetica in its box, aligned as the painter aligns it. `bytes` is scratch space kept
+// from one text to the next, so the rows allocate nothing.
+void escribirEnCaja(EscritorPdf& pdf, QPointF origen, QStringView texto, const QRectF& caja,
+                    Qt::Alignment alineacion, double puntos, bool negrita, std::string& bytes) {
+    bytes.clear();
+    helvetica::AgregarWinAnsi(texto, bytes);
     double x = caja.left();
     if (alineacion & (Qt::AlignRight | Qt::AlignHCenter)) {
         const double ancho = helvetica::Ancho(bytes, negrita, puntos);
         x = (alineacion & Qt::AlignRight) ? caja.right() - ancho : caja.center().x() - ancho / 2;
     }
     pdf.Texto(bytes, origen + QPointF(x, baseHelvetica(caja, puntos)), puntos, negrita);
+}
+
+// A code without the blanks at its ends, as TextoCodigo gives it, without a copy.
+QStringView sinBlancos(QStringView texto) {
+    while (!texto.isEmpty() && texto.front() == u' ')
+        texto = texto.sliced(1);
+    while (!texto.isEmpty() && texto.back() == u' ')
+        texto.chop(1);
+    return texto;
 }
 
 } // namespace
@@ -267,13 +278,14 @@ Resultado GuardarPdf(const QString& ruta, const LectorTipos& lector, const Encab
     const long paginas = diseno.Paginas(total);
     const auto porPagina = static_cast<std::size_t>(diseno.FilasPorPagina());
     std::size_t enPagina = 0;
+    std::string bytes;
     auto terminarPagina = [&](std::optional<long> totalFinal) {
         // Rows added meanwhile by another workstation may ask for more pages than counted.
         const long numero = pdf.Paginas() + 1;
         for (const TextoPagina& texto :
              diseno.Textos(encabezado, numero, std::max(paginas, numero), enPagina, totalFinal))
             escribirEnCaja(pdf, origen, texto.texto, texto.caja, texto.alineacion, texto.puntos,
-                           texto.negrita);
+                           texto.negrita, bytes);
         for (const LineaPagina& linea : diseno.Lineas(enPagina, totalFinal.has_value()))
             pdf.Linea(origen + linea.desde, origen + linea.hasta, linea.grosor);
         pdf.TerminarPagina();
@@ -286,10 +298,10 @@ Resultado GuardarPdf(const QString& ruta, const LectorTipos& lector, const Encab
             terminarPagina(std::nullopt);
             pdf.EmpezarPagina();
         }
-        escribirEnCaja(pdf, origen, DisenoListado::TextoCodigo(fila), diseno.CajaCodigo(enPagina),
-                       Qt::AlignRight, DisenoListado::PuntosFilas, false);
+        escribirEnCaja(pdf, origen, sinBlancos(fila.codigo), diseno.CajaCodigo(enPagina), Qt::AlignRight,
+                       DisenoListado::PuntosFilas, false, bytes);
         escribirEnCaja(pdf, origen, fila.descripcion, diseno.CajaDescripcion(enPagina), Qt::AlignLeft,
-                       DisenoListado::PuntosFilas, false);
+                       DisenoListado::PuntosFilas, false, bytes);
         ++enPagina;
         return avance(++leidas);
     });
