@@ -72,6 +72,23 @@ void BM_LecturaAdo(benchmark::State& state) {
         state.SkipWithError("not every row was read");
 }
 
+// The reports' own reading, in batches of a forward-only recordset each, with nothing done with
+// the rows: what the reports add to the reading is the rest of their time.
+void BM_LectorTipos(benchmark::State& state) {
+    const reportes::LectorTipos lector(base().db);
+    long leidas = 0;
+    for (auto _ : state) {
+        leidas = 0;
+        lector.Recorrer([&](const reportes::FilaTipo& fila) {
+            benchmark::DoNotOptimize(fila);
+            ++leidas;
+            return true;
+        });
+    }
+    if (leidas != kFilas)
+        state.SkipWithError("not every row was read");
+}
+
 void BM_Planilla(benchmark::State& state) {
     const reportes::LectorTipos lector(base().db);
     const QString libro = base().carpeta.filePath(QStringLiteral("Tipos de Vehiculos.xlsx"));
@@ -97,6 +114,7 @@ void BM_ListadoPdf(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LecturaAdo)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_LectorTipos)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_Planilla)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_ListadoPdf)->Unit(benchmark::kMillisecond)->Repetitions(3);
 

@@ -1,6 +1,8 @@
 #include "listado_tipos.h"
 
 #include "errores_archivo.h"
+#include "escritor_pdf.h"
+#include "helvetica_winansi.h"
 #include "platform/text_rules.h"
 
 #include <QFont>
@@ -9,7 +11,6 @@
 #include <QLocale>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QRawFont>
 #include <QSaveFile>
 
@@ -107,58 +108,84 @@ long DisenoListado::Paginas(long filas) const {
     return std::max(1L, (filas + filasPorPagina_ - 1) / filasPorPagina_);
 }
 
+std::vector<TextoPagina> DisenoListado::Textos(const EncabezadoListado& encabezado, long pagina, long paginas,
+                                               std::size_t filas, std::optional<long> total) const {
+    const double ancho = area_.width();
+    const double xDescripcion = kColumnaCodigo + kSeparacion;
+    std::vector<TextoPagina> textos{
+        {platform::trimBlanks(encabezado.empresa), QRectF(0, 0, ancho * 0.65, 16),
+         Qt::AlignLeft | Qt::AlignVCenter, 11, true},
+        {fechaHora(encabezado.momento), QRectF(ancho * 0.65, 0, ancho * 0.35, 16),
+         Qt::AlignRight | Qt::AlignVCenter, 9, false},
+        {QStringLiteral("Tipos de Vehiculos"), QRectF(0, 22, ancho, 24), Qt::AlignHCenter | Qt::AlignVCenter,
+         15, true},
+        {QStringLiteral("Código"), QRectF(0, 54, kColumnaCodigo, kAltoFila),
+         Qt::AlignRight | Qt::AlignVCenter, 10, true},
+        {QStringLiteral("Descripción"), QRectF(xDescripcion, 54, ancho - xDescripcion, kAltoFila),
+         Qt::AlignLeft | Qt::AlignVCenter, 10, true},
+    };
+    if (total) {
+        const double y = kAltoEncabezado + static_cast<double>(filas) * kAltoFila;
+        textos.push_back(
+            {QStringLiteral("Total de registros: ") + QLocale().toString(static_cast<qlonglong>(*total)),
+             QRectF(0, y + 5, ancho, kAltoFila), Qt::AlignLeft | Qt::AlignVCenter, 10, true});
+    }
+    const double pie = area_.height() - kAltoPie;
+    textos.push_back({QStringLiteral("Página %1 de %2").arg(pagina).arg(paginas),
+                      QRectF(0, pie + 22, ancho, kAltoFila), Qt::AlignHCenter | Qt::AlignVCenter, 9, false});
+    return textos;
+}
+
+std::vector<LineaPagina> DisenoListado::Lineas(std::size_t filas, bool conTotal) const {
+    const double ancho = area_.width();
+    std::vector<LineaPagina> lineas{{QPointF(0, 71), QPointF(ancho, 71), 0.8}};
+    if (conTotal) {
+        const double y = kAltoEncabezado + static_cast<double>(filas) * kAltoFila;
+        lineas.push_back({QPointF(0, y + 3), QPointF(ancho, y + 3), 0.8});
+    }
+    return lineas;
+}
+
+QRectF DisenoListado::CajaCodigo(std::size_t fila) const {
+    return QRectF(0, kAltoEncabezado + static_cast<double>(fila) * kAltoFila, kColumnaCodigo, kAltoFila);
+}
+
+QRectF DisenoListado::CajaDescripcion(std::size_t fila) const {
+    const double x = kColumnaCodigo + kSeparacion;
+    return QRectF(x, kAltoEncabezado + static_cast<double>(fila) * kAltoFila, area_.width() - x, kAltoFila);
+}
+
+QString DisenoListado::TextoCodigo(const FilaTipo& fila) {
+    // Right-aligned, a right-justified code keeps its place and a leading zero stays.
+    return platform::trimBlanks(fila.codigo);
+}
+
 void DisenoListado::DibujarPagina(QPainter& pintor, const EncabezadoListado& encabezado, long pagina,
                                   long paginas, const std::vector<FilaTipo>& filas,
                                   std::optional<long> total) const {
-    const double ancho = area_.width();
     pintor.save();
     pintor.setPen(Qt::black);
+    for (const TextoPagina& texto : Textos(encabezado, pagina, paginas, filas.size(), total)) {
+        pintor.setFont(fuente(pintor, texto.puntos, texto.negrita));
+        pintor.drawText(texto.caja, static_cast<int>(texto.alineacion), texto.texto);
+    }
+    for (const LineaPagina& linea : Lineas(filas.size(), total.has_value())) {
+        pintor.setPen(QPen(Qt::black, linea.grosor));
+        pintor.drawLine(linea.desde, linea.hasta);
+    }
 
-    pintor.setFont(fuente(pintor, 11, true));
-    pintor.drawText(QRectF(0, 0, ancho * 0.65, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                    platform::trimBlanks(encabezado.empresa));
-    pintor.setFont(fuente(pintor, 9));
-    pintor.drawText(QRectF(ancho * 0.65, 0, ancho * 0.35, 16), Qt::AlignRight | Qt::AlignVCenter,
-                    fechaHora(encabezado.momento));
-    pintor.setFont(fuente(pintor, 15, true));
-    pintor.drawText(QRectF(0, 22, ancho, 24), Qt::AlignHCenter | Qt::AlignVCenter,
-                    QStringLiteral("Tipos de Vehiculos"));
-
-    const double xDescripcion = kColumnaCodigo + kSeparacion;
-    pintor.setFont(fuente(pintor, 10, true));
-    pintor.drawText(QRectF(0, 54, kColumnaCodigo, kAltoFila), Qt::AlignRight | Qt::AlignVCenter,
-                    QStringLiteral("Código"));
-    pintor.drawText(QRectF(xDescripcion, 54, ancho - xDescripcion, kAltoFila),
-                    Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Descripción"));
-    pintor.setPen(QPen(Qt::black, 0.8));
-    pintor.drawLine(QPointF(0, 71), QPointF(ancho, 71));
-
-    pintor.setFont(fuente(pintor, 10));
+    pintor.setFont(fuente(pintor, PuntosFilas));
     const QRawFont& letra = letraFilas();
     // The baseline that centres a line of this font in its row.
     const double base = (kAltoFila + letra.ascent() - letra.descent()) / 2;
-    double y = kAltoEncabezado;
-    for (const FilaTipo& fila : filas) {
-        // Codes are shown as stored, right-aligned: a right-justified code keeps its place and a
-        // leading zero stays.
-        dibujarRenglon(pintor, letra, platform::trimBlanks(fila.codigo), QPointF(kColumnaCodigo, y + base),
+    for (std::size_t i = 0; i < filas.size(); ++i) {
+        const QRectF codigo = CajaCodigo(i);
+        const QRectF descripcion = CajaDescripcion(i);
+        dibujarRenglon(pintor, letra, TextoCodigo(filas[i]), QPointF(codigo.right(), codigo.top() + base),
                        true);
-        dibujarRenglon(pintor, letra, fila.descripcion, QPointF(xDescripcion, y + base), false);
-        y += kAltoFila;
+        dibujarRenglon(pintor, letra, filas[i].descripcion,
+                       QPointF(descripcion.left(), descripcion.top() + base), false);
     }
-
-    const double pie = area_.height() - kAltoPie;
-    if (total) {
-        pintor.setPen(QPen(Qt::black, 0.8));
-        pintor.drawLine(QPointF(0, y + 3), QPointF(ancho, y + 3));
-        pintor.setFont(fuente(pintor, 10, true));
-        pintor.drawText(QRectF(0, y + 5, ancho, kAltoFila), Qt::AlignLeft | Qt::AlignVCenter,
-                        QStringLiteral("Total de registros: ") +
-                            QLocale().toString(static_cast<qlonglong>(*total)));
-    }
-    pintor.setFont(fuente(pintor, 9));
-    pintor.drawText(QRectF(0, pie + 22, ancho, kAltoFila), Qt::AlignHCenter | Qt::AlignVCenter,
-                    QStringLiteral("Página %1 de %2").arg(pagina).arg(paginas));
     pintor.restore();
 }
 
@@ -202,6 +229,39 @@ Resultado EscribirListado(QPagedPaintDevice& dispositivo, const LectorTipos& lec
     return Resultado::Completo;
 }
 
+namespace {
+
+// The baseline of a line of Helvetica of `puntos` points centred vertically in `caja`.
+double baseHelvetica(const QRectF& caja, double puntos) {
+    return caja.top() +
+           (caja.height() + (helvetica::kAscendente - helvetica::kDescendente) * puntos / 1000) / 2;
+}
+
+// Text in Helvetica in its box, aligned as the painter aligns it. `bytes` is scratch space kept
+// from one text to the next, so the rows allocate nothing.
+void escribirEnCaja(EscritorPdf& pdf, QPointF origen, QStringView texto, const QRectF& caja,
+                    Qt::Alignment alineacion, double puntos, bool negrita, std::string& bytes) {
+    bytes.clear();
+    helvetica::AgregarWinAnsi(texto, bytes);
+    double x = caja.left();
+    if (alineacion & (Qt::AlignRight | Qt::AlignHCenter)) {
+        const double ancho = helvetica::Ancho(bytes, negrita, puntos);
+        x = (alineacion & Qt::AlignRight) ? caja.right() - ancho : caja.center().x() - ancho / 2;
+    }
+    pdf.Texto(bytes, origen + QPointF(x, baseHelvetica(caja, puntos)), puntos, negrita);
+}
+
+// A code without the blanks at its ends, as TextoCodigo gives it, without a copy.
+QStringView sinBlancos(QStringView texto) {
+    while (!texto.isEmpty() && texto.front() == u' ')
+        texto = texto.sliced(1);
+    while (!texto.isEmpty() && texto.back() == u' ')
+        texto.chop(1);
+    return texto;
+}
+
+} // namespace
+
 Resultado GuardarPdf(const QString& ruta, const LectorTipos& lector, const EncabezadoListado& encabezado,
                      long total, const Avance& avance, const QPageLayout& pagina) {
     // QSaveFile writes under a temporary name beside the file and renames it on commit; an
@@ -209,22 +269,51 @@ Resultado GuardarPdf(const QString& ruta, const LectorTipos& lector, const Encab
     QSaveFile archivo(ruta);
     if (!archivo.open(QIODevice::WriteOnly))
         throw errorDeArchivo(ruta, archivo.errorString());
-    Resultado resultado = Resultado::Cancelado;
-    {
-        QPdfWriter pdf(&archivo);
-        pdf.setPageLayout(pagina);
-        pdf.setResolution(600);
-        pdf.setTitle(QStringLiteral("Tipos de Vehiculos"));
-        pdf.setCreator(QStringLiteral("brelkato"));
-        resultado = EscribirListado(pdf, lector, encabezado, total, avance);
-    }
-    if (resultado == Resultado::Cancelado) {
+    const DisenoListado diseno(pagina.paintRect(QPageLayout::Point).size());
+    // Points over the printable area.
+    const QPointF origen = pagina.paintRect(QPageLayout::Point).topLeft();
+    EscritorPdf pdf(archivo, ruta, pagina.fullRect(QPageLayout::Point).size(),
+                    QStringLiteral("Tipos de Vehiculos"), QDateTime::currentDateTime());
+
+    const long paginas = diseno.Paginas(total);
+    const auto porPagina = static_cast<std::size_t>(diseno.FilasPorPagina());
+    std::size_t enPagina = 0;
+    std::string bytes;
+    auto terminarPagina = [&](std::optional<long> totalFinal) {
+        // Rows added meanwhile by another workstation may ask for more pages than counted.
+        const long numero = pdf.Paginas() + 1;
+        for (const TextoPagina& texto :
+             diseno.Textos(encabezado, numero, std::max(paginas, numero), enPagina, totalFinal))
+            escribirEnCaja(pdf, origen, texto.texto, texto.caja, texto.alineacion, texto.puntos,
+                           texto.negrita, bytes);
+        for (const LineaPagina& linea : diseno.Lineas(enPagina, totalFinal.has_value()))
+            pdf.Linea(origen + linea.desde, origen + linea.hasta, linea.grosor);
+        pdf.TerminarPagina();
+        enPagina = 0;
+    };
+    pdf.EmpezarPagina();
+    long leidas = 0;
+    const bool completo = lector.Recorrer([&](const FilaTipo& fila) {
+        if (enPagina == porPagina) {
+            terminarPagina(std::nullopt);
+            pdf.EmpezarPagina();
+        }
+        escribirEnCaja(pdf, origen, sinBlancos(fila.codigo), diseno.CajaCodigo(enPagina), Qt::AlignRight,
+                       DisenoListado::PuntosFilas, false, bytes);
+        escribirEnCaja(pdf, origen, fila.descripcion, diseno.CajaDescripcion(enPagina), Qt::AlignLeft,
+                       DisenoListado::PuntosFilas, false, bytes);
+        ++enPagina;
+        return avance(++leidas);
+    });
+    if (!completo) {
         archivo.cancelWriting();
-        return resultado;
+        return Resultado::Cancelado;
     }
+    terminarPagina(leidas);
+    pdf.Terminar();
     if (archivo.error() != QFileDevice::NoError || !archivo.commit())
         throw errorDeArchivo(ruta, archivo.errorString());
-    return resultado;
+    return Resultado::Completo;
 }
 
 } // namespace reportes

@@ -5,7 +5,9 @@
 
 #include <QDateTime>
 #include <QPageLayout>
+#include <QPointF>
 #include <QRawFont>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -27,6 +29,22 @@ struct EncabezadoListado {
 
 enum class Resultado { Completo, Cancelado };
 
+// A text of a page other than its rows, in its box (points over the printable area), aligned in it.
+struct TextoPagina {
+    QString texto;
+    QRectF caja;
+    Qt::Alignment alineacion;
+    double puntos;
+    bool negrita;
+};
+
+// A rule of a page, in points over the printable area.
+struct LineaPagina {
+    QPointF desde;
+    QPointF hasta;
+    double grosor;
+};
+
 // The page the listing is laid out on unless a printer says otherwise: A4 upright, 15 mm margins.
 QPageLayout PaginaListado();
 
@@ -42,6 +60,23 @@ public:
     int FilasPorPagina() const { return filasPorPagina_; }
     // Pages for a number of rows: at least one (an empty table still shows its total of 0).
     long Paginas(long filas) const;
+
+    // The size of the rows' text, in points.
+    static constexpr double PuntosFilas = 10;
+
+    QSizeF Area() const { return area_; }
+
+    // What a page holds besides its rows: the header, the column titles, the page number, and
+    // the total after `filas` rows when `total` is given (the last page); and its rules.
+    std::vector<TextoPagina> Textos(const EncabezadoListado& encabezado, long pagina, long paginas,
+                                    std::size_t filas, std::optional<long> total) const;
+    std::vector<LineaPagina> Lineas(std::size_t filas, bool conTotal) const;
+    // The boxes of the row `fila` of a page (from 0): its code goes right-aligned in the first,
+    // its description left-aligned in the second, both centred vertically.
+    QRectF CajaCodigo(std::size_t fila) const;
+    QRectF CajaDescripcion(std::size_t fila) const;
+    // A code as listed: shown as stored, but for the blanks at its ends.
+    static QString TextoCodigo(const FilaTipo& fila);
 
     // Draws one page; the painter's units are points from the printable area's top left corner.
     // The total line is drawn when `total` is given (the last page).
@@ -62,7 +97,9 @@ private:
 Resultado EscribirListado(QPagedPaintDevice& dispositivo, const LectorTipos& lector,
                           const EncabezadoListado& encabezado, long total, const Avance& avance);
 
-// Writes the listing as a PDF file: under a temporary name in the same folder, renamed to `ruta`
+// Writes the listing as a PDF file, page by page as the rows are read, laid out as on the
+// screen and on paper (the same rows on each page, in the same places) in the PDF's standard
+// Helvetica: under a temporary name in the same folder, renamed to `ruta`
 // once complete; a failure or a cancel leaves no file behind. A file that cannot be written
 // raises run-time error 75 naming it.
 Resultado GuardarPdf(const QString& ruta, const LectorTipos& lector, const EncabezadoListado& encabezado,

@@ -241,6 +241,66 @@ TEST_F(Reportes, ThePdfHoldsTheHeaderEveryRowThePageNumbersAndTheTotal) {
     EXPECT_EQ(archivosDe(salida), "Tipos de Vehiculos.pdf|no-es-carpeta");
 }
 
+// What a stock tool says of a PDF: pdfinfo's report, with whatever it complained of.
+struct InformePdf {
+    QString salida;
+    QString quejas;
+};
+
+InformePdf pdfinfo(const QString& ruta) {
+    QProcess proceso;
+    proceso.start(QStringLiteral("pdfinfo"), {ruta});
+    EXPECT_TRUE(proceso.waitForFinished(30000));
+    EXPECT_EQ(proceso.exitCode(), 0);
+    return {QString::fromUtf8(proceso.readAllStandardOutput()),
+            QString::fromUtf8(proceso.readAllStandardError())};
+}
+
+TEST_F(Reportes, ThePdfIsWellFormedAndKeepsTheWindowsCodePage) {
+    // 100 rows make three pages; a euro sign is in the code page, a Chinese letter is not.
+    std::vector<FilaTipo> filas = numeradas(99);
+    filas.push_back({QStringLiteral(" 100"), QStringLiteral("Carga (€ 50) \\ 漢 fin")});
+    cargar(filas);
+    const LectorTipos lector(conexion());
+    const QString pdf = salida + QStringLiteral("/listado.pdf");
+    ASSERT_EQ(reportes::GuardarPdf(pdf, lector, encabezado, lector.Contar(), seguir), Resultado::Completo);
+
+    const InformePdf informe = pdfinfo(pdf);
+    EXPECT_TRUE(informe.quejas.isEmpty()) << informe.quejas.toStdString();
+    EXPECT_TRUE(informe.salida.contains(QRegularExpression(QStringLiteral("(?m)^Pages:\\s+3$"))))
+        << informe.salida.toStdString();
+    EXPECT_TRUE(informe.salida.contains(QRegularExpression(QStringLiteral("(?m)^PDF version:\\s+1.4$"))));
+    EXPECT_TRUE(
+        informe.salida.contains(QRegularExpression(QStringLiteral("(?m)^Title:\\s+Tipos de Vehiculos$"))));
+    const QString texto = textoDePdf(pdf);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Carga (€ 50) \\ ? fin"))) << texto.toStdString();
+
+    // Every entry of the cross-reference table points at its object, as a reader that trusts
+    // the table (and does not rebuild it) finds them.
+    QFile archivo(pdf);
+    ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+    const QByteArray bytes = archivo.readAll();
+    ASSERT_TRUE(bytes.startsWith("%PDF-1.4\n"));
+    ASSERT_TRUE(bytes.endsWith("%%EOF\n"));
+    const qsizetype inicio = bytes.lastIndexOf("startxref\n");
+    ASSERT_GT(inicio, 0);
+    const qsizetype tabla = bytes.mid(inicio + 10).split('\n').front().toLongLong();
+    ASSERT_TRUE(bytes.mid(tabla).startsWith("xref\n0 "));
+    const QList<QByteArray> lineas = bytes.mid(tabla).split('\n');
+    const int objetos = lineas[1].split(' ')[1].toInt();
+    EXPECT_EQ(objetos, 6 + 2 * 3); // catalogue, page tree, two fonts, information; contents and page of each
+    EXPECT_EQ(lineas[2], "0000000000 65535 f ");
+    for (int objeto = 1; objeto < objetos; ++objeto) {
+        const QByteArray& entrada = lineas[2 + objeto];
+        ASSERT_EQ(entrada.size(), 19) << objeto; // 20 bytes with its line end
+        ASSERT_TRUE(entrada.endsWith(" 00000 n ")) << objeto;
+        EXPECT_TRUE(
+            bytes.mid(entrada.left(10).toLongLong()).startsWith(QByteArray::number(objeto) + " 0 obj\n"))
+            << "object " << objeto;
+    }
+    EXPECT_TRUE(lineas[2 + objetos].startsWith("trailer"));
+}
+
 TEST_F(Reportes, AnEmptyTableListsOnePageWithATotalOfNothing) {
     const LectorTipos lector(conexion());
     const QString pdf = salida + QStringLiteral("/vacio.pdf");
