@@ -4,11 +4,15 @@
 #include "demo.h"
 #include "users.h"
 
+#include "ado/sqlite/text_collation.h"
 #include "platform/process.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTextStream>
+
+#include <sqlite3.h>
 
 namespace admin {
 
@@ -33,6 +37,10 @@ QString usageText() {
                "      del servidor SERVIDOR, a la que se conecta como el programa (inicio de sesion y\n"
                "      clave iguales al nombre de la base, controlador ODBC de BRELKATO_ODBC_DRIVER o\n"
                "      de qm731xa.ini); asi se crea el primer usuario de una base de SQL Server.\n"
+               "  brelkato-admin verificar BASE\n"
+               "      Revisa la base SQLite BASE con PRAGMA integrity_check, con la comparacion de\n"
+               "      textos del programa (BRK_CI_AS), que el sqlite3 comun no conoce. Escribe \"ok\"\n"
+               "      si esta sana; si no, lo que encontro, y termina con error.\n"
                "  brelkato-admin ayuda | --help\n"
                "      Muestra este texto.\n"
                "  brelkato-admin --version\n"
@@ -131,6 +139,31 @@ int runUser(const QStringList& arguments, QTextStream& err) {
     return ExitOk;
 }
 
+// The integrity check of an existing file, read-only, with the program's text collation: the
+// stock sqlite3 shell refuses the check of a file whose columns use it.
+int runCheck(const QString& path, QTextStream& out) {
+    sqlite3* db = nullptr;
+    const int opened = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    auto close = qScopeGuard([db] { sqlite3_close(db); });
+    if (opened != SQLITE_OK)
+        throw AdminError(
+            QStringLiteral("no se pudo abrir %1: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
+    ado::sqlite::registerTextCollation(db);
+    sqlite3_stmt* check = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) != SQLITE_OK)
+        throw AdminError(QStringLiteral("%1: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
+    QStringList findings;
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(check)) == SQLITE_ROW)
+        findings << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)));
+    sqlite3_finalize(check);
+    if (step != SQLITE_DONE)
+        throw AdminError(QStringLiteral("%1: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
+    out << findings.join(u'\n') << '\n';
+    out.flush();
+    return findings == QStringList{QStringLiteral("ok")} ? ExitOk : ExitFailure;
+}
+
 } // namespace
 
 int runCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
@@ -160,6 +193,11 @@ int runCommand(const QStringList& arguments, QTextStream& out, QTextStream& err)
             if (arguments.size() != 2)
                 return badArguments(err, QStringLiteral("nueva espera un argumento: la base a crear."));
             return runNew(arguments.at(1), err);
+        }
+        if (command == u"verificar") {
+            if (arguments.size() != 2)
+                return badArguments(err, QStringLiteral("verificar espera un argumento: la base a revisar."));
+            return runCheck(arguments.at(1), out);
         }
         if (command == u"usuario")
             return runUser(arguments, err);

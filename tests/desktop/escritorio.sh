@@ -180,7 +180,9 @@ keys Return
 type_text "Moto de humo"
 keys F2
 until_true "the new row 13 saved" row_is 13 "Moto de humo"
-[ "$(sqlite3 "$base" 'PRAGMA integrity_check')" = ok ] || fail "the database file is damaged"
+# The file's text columns use the program's collation, which the stock sqlite3 refuses to check:
+# brelkato-admin runs the same check with it.
+[ "$("$admin" verificar "$base")" = ok ] || fail "the database file is damaged"
 
 # Escape with nothing being edited closes the window and ends the program.
 keys Escape
