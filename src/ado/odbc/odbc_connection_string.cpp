@@ -89,7 +89,13 @@ QString toOdbcConnectionString(const QString& adoString, const QString& userId, 
         return text;
     }
 
+    // Microsoft's drivers, as SQL Server itself, take the port after a comma; the others (FreeTDS,
+    // and any other driver named for the server) take it apart.
     const bool freeTds = isFreeTds(sqlServerDriver);
+    const QString driverName = QFileInfo(sqlServerDriver.trimmed()).fileName();
+    const bool commaPort =
+        !freeTds && (driverName.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive) ||
+                     driverName.startsWith(QLatin1String("libmsodbcsql"), Qt::CaseInsensitive));
     QString text = driverAttribute(sqlServerDriver);
     QString server = parsed.valueOf({"Server", "Data Source", "Address", "Addr"}).value_or(QString());
     QString port = parsed.value(QStringLiteral("PORT")).value_or(QString());
@@ -98,8 +104,7 @@ QString toOdbcConnectionString(const QString& adoString, const QString& userId, 
         port = server.mid(comma + 1).trimmed();
         server = server.left(comma).trimmed();
     }
-    // FreeTDS takes the port apart; Microsoft's drivers, as SQL Server itself, after a comma.
-    if (freeTds || port.isEmpty()) {
+    if (!commaPort || port.isEmpty()) {
         text += attribute(QStringLiteral("SERVER"), server);
         if (!port.isEmpty())
             text += attribute(QStringLiteral("PORT"), port);
