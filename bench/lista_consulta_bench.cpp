@@ -10,7 +10,9 @@
 //   most 16 ms. The keystroke measured is the worst kind: every row begins with the letter
 //   already in the box and only the last row with the one typed, so every row is looked at.
 //
-// Each prints its ratio; the exit status is 1 when any is above its allowance.
+// Each F5 is timed from the key to the list as described; what the window "Tipos de Vehiculos"
+// does once the list has closed is not counted. Each prints its ratio; the exit status is 1 when
+// any is above its allowance.
 #include "ado/sqlite/text_collation.h"
 #include "data/db_dll.h"
 #include "maintenance/frm_brelkato.h"
@@ -40,9 +42,11 @@ namespace {
 class Dialogs final : public platform::OperatorDialogs {
 public:
     std::function<void(query::Lib_FrmCons3&)> alMostrar;
-    // The list closed without a row leaves the code empty, which the window points out.
+    // The list closed without a row leaves the code empty, which the window points out; with every
+    // code of the field's width taken, the window says it proposes none.
     int messageBox(const platform::MessageBoxRequest& request) override {
-        if (request.text.contains(QStringLiteral("Debe informar el Codigo")))
+        if (request.text.contains(QStringLiteral("Debe informar el Codigo")) ||
+            request.text.contains(QStringLiteral("No quedan codigos numericos libres")))
             return platform::answer::OK;
         std::fprintf(stderr, "unexpected box: %s\n", qPrintable(request.text));
         std::abort();
@@ -130,9 +134,12 @@ void f5(benchmark::State& state, const QString& path, std::function<void(query::
     ventana.Inicializa();
     ventana.txtFields[0]->setFocus();
     bool mostrada = false;
+    // The time ends when the list is as `alMostrar` waits for it: what the window does after the
+    // list closes (the "Debe informar el Codigo" box, a new code proposed) is not the list's.
     dialogs().alMostrar = [&](query::Lib_FrmCons3& lista) {
         mostrada = true;
         alMostrar(lista);
+        state.PauseTiming();
     };
     for (auto _ : state) {
         mostrada = false;
@@ -141,6 +148,7 @@ void f5(benchmark::State& state, const QString& path, std::function<void(query::
             state.SkipWithError("F5 showed no list");
             break;
         }
+        state.ResumeTiming();
     }
     data::gDB().gCnn.closeQuietly();
 }
