@@ -123,8 +123,33 @@ void connect(const QString& path) {
         std::abort();
 }
 
+// The benchmark's clock, paused where a measurement ends (the list as `alMostrar` waits for it)
+// and resumed for the next F5.
+struct Reloj {
+    benchmark::State* state = nullptr;
+    bool pausado = false;
+    void detener() {
+        if (state && !pausado) {
+            state->PauseTiming();
+            pausado = true;
+        }
+    }
+    void seguir() {
+        if (state && pausado) {
+            state->ResumeTiming();
+            pausado = false;
+        }
+    }
+};
+
+Reloj& reloj() {
+    static Reloj instance;
+    return instance;
+}
+
 // The window "Tipos de Vehiculos" on the code field, the list window answered by `alMostrar`:
-// each iteration is one F5 up to what `alMostrar` waits for.
+// each iteration is one F5 up to what `alMostrar` waits for. What the window does once the list
+// has closed (the "Debe informar el Codigo" box, a new code proposed) is not the list's.
 void f5(benchmark::State& state, const QString& path, std::function<void(query::Lib_FrmCons3&)> alMostrar) {
     connect(path);
     maintenance::FRMBrelkato ventana;
@@ -134,13 +159,12 @@ void f5(benchmark::State& state, const QString& path, std::function<void(query::
     ventana.Inicializa();
     ventana.txtFields[0]->setFocus();
     bool mostrada = false;
-    // The time ends when the list is as `alMostrar` waits for it: what the window does after the
-    // list closes (the "Debe informar el Codigo" box, a new code proposed) is not the list's.
     dialogs().alMostrar = [&](query::Lib_FrmCons3& lista) {
         mostrada = true;
         alMostrar(lista);
-        state.PauseTiming();
+        reloj().detener();
     };
+    reloj() = Reloj{&state, false};
     for (auto _ : state) {
         mostrada = false;
         QTest::keyClick(ventana.txtFields[0], Qt::Key_F5);
@@ -148,22 +172,42 @@ void f5(benchmark::State& state, const QString& path, std::function<void(query::
             state.SkipWithError("F5 showed no list");
             break;
         }
-        state.ResumeTiming();
+        reloj().seguir();
     }
+    reloj() = Reloj{};
     data::gDB().gCnn.closeQuietly();
 }
 
+// Stops the clock right after the first drawing of the list's rows, before the reading of the
+// rest, which that drawing starts, goes on.
+class PrimerDibujo final : public QObject {
+public:
+    bool hecho = false;
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (hecho || evento->type() != QEvent::Paint)
+            return false;
+        hecho = true;
+        objeto->removeEventFilter(this);
+        QCoreApplication::sendEvent(objeto, evento); // the drawing itself, counted
+        reloj().detener();
+        return true;
+    }
+};
+
 // The list on screen with its first rows drawn.
 void primerasFilas(query::Lib_FrmCons3& lista) {
+    PrimerDibujo dibujo;
+    lista.ListView1->viewport()->installEventFilter(&dibujo);
     lista.show();
-    if (!QTest::qWaitForWindowExposed(&lista) || lista.modelo().filas() == 0)
+    if (!QTest::qWaitFor([&] { return dibujo.hecho; }) || lista.modelo().filas() == 0)
         std::abort();
-    QCoreApplication::processEvents();
 }
 
 // The list on screen with every row read.
 void llena(query::Lib_FrmCons3& lista) {
-    primerasFilas(lista);
+    lista.show();
+    if (!QTest::qWaitForWindowExposed(&lista) || lista.modelo().filas() == 0)
+        std::abort();
     while (lista.QuedanFilas())
         QCoreApplication::processEvents();
     if (lista.modelo().filas() != 100000)

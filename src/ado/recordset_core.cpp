@@ -234,11 +234,21 @@ std::vector<std::vector<platform::Value>> RecordsetCore::getRows(long count) {
     if (!hasCurrent())
         raiseAdo(errors::NoCurrentRecord, recordsetSource);
     std::vector<std::vector<platform::Value>> result(columns_.size());
+    if (count > 0) {
+        const auto expected = static_cast<std::size_t>(std::min(count, 4096L));
+        for (auto& values : result)
+            values.reserve(expected);
+    }
     long taken = 0;
     while ((count < 0 || taken < count) && connection_->read([&] { return hasCurrent(); })) {
-        const Row& row = rowAt(position_);
-        for (std::size_t c = 0; c < columns_.size(); ++c)
-            result[c].push_back(row[c]);
+        // A forward-only result forgets the row once it is passed: its values move out.
+        Row& row = rowAt(position_);
+        for (std::size_t c = 0; c < columns_.size(); ++c) {
+            if (forwardOnlyRead_)
+                result[c].push_back(std::move(row[c]));
+            else
+                result[c].push_back(row[c]);
+        }
         ++taken;
         ++position_;
         dropRowsBehind();

@@ -405,49 +405,31 @@ void Lib_FrmCons3::leerBloque(long cuantas) {
     if (!quedanFilas_)
         return;
     try {
-        const auto columnas = rsConsulta.GetRows(cuantas);
+        auto columnas = rsConsulta.GetRows(cuantas);
         const std::size_t cantidad = columnas.empty() ? 0 : columnas[0].size();
-        const long total = lectura_.total;
-        std::vector<ModeloConsulta::Fila> filas;
-        filas.reserve(cantidad);
-        for (std::size_t r = 0; r < cantidad; ++r) {
-            ++FilasLeidas_;
-            platform::Value nivel;
-            if (EsArticulos_) {
-                nivel = platform::Value(QString());
-                if (lectura_.puntoPedido >= 0 && lectura_.stock >= 0) {
-                    platform::tryStep([&] {
-                        const double P = numeroStock(util_, columnas[lectura_.puntoPedido][r]);
-                        const double S = numeroStock(util_, columnas[lectura_.stock][r]);
-                        if (P == 0 && S > 0)
-                            nivel = StkNivel1;
-                        else if (P > 0 && S > P)
-                            nivel = StkNivel2;
-                        else if (P > 0 && S < P)
-                            nivel = StkNivel3;
-                        else
-                            nivel = StkNivel4;
-                    });
-                }
-            }
-            ModeloConsulta::Fila fila;
-            fila.celdas.reserve(total);
-            fila.celdas.append(trimBlanks(util_.ValorNoNulo(columnas[0][r]).toText()));
-            if (CheckBoxes && lectura_.devuelto >= 0 && !lectura_.marcaAncho) {
-                const QString valor = trimBlanks(util_.ValorNoNulo(columnas[lectura_.devuelto][r]).toText());
-                fila.marcada = !valor.isEmpty() && containsNoCase(ValoresDefault, valor);
-            }
-            for (long i = 1; i < total; ++i)
-                fila.celdas.append(util_.AjustarDerecha(util_.ValorNoNulo(columnas[i][r]).toText()));
-            if (lectura_.colorear && !trimBlanks(nivel.toText()).isEmpty()) {
-                platform::tryStep([&] {
-                    fila.color = colorDe(nivel);
-                    fila.negrita = true;
-                });
-            }
-            filas.push_back(std::move(fila));
-        }
-        modelo_.agregar(std::move(filas));
+        const auto total = static_cast<int>(lectura_.total);
+        const bool marcar = CheckBoxes && lectura_.devuelto >= 0 && !lectura_.marcaAncho;
+        std::function<ModeloConsulta::Marca(int)> marca;
+        if (EsArticulos_ || marcar)
+            marca = [&](int r) { return marcaDeFila(columnas, static_cast<std::size_t>(r), marcar); };
+        // The cells as the list shows them: the first without blanks at its ends, the others
+        // without blanks at their right; each value's text is taken, not copied, once read.
+        QString texto;
+        modelo_.agregar(
+            static_cast<int>(cantidad), total,
+            [&](int r, int c) {
+                platform::Value& valor = columnas[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
+                texto = valor.isNull() ? QString() : std::move(valor).toText();
+                QStringView vista(texto);
+                while (!vista.isEmpty() && vista.back() == u' ')
+                    vista.chop(1);
+                if (c == 0)
+                    while (!vista.isEmpty() && vista.front() == u' ')
+                        vista = vista.mid(1);
+                return vista;
+            },
+            marca);
+        FilasLeidas_ += static_cast<long>(cantidad);
         if (static_cast<long>(cantidad) < cuantas || rsConsulta.EOF_()) {
             quedanFilas_ = false;
             data::gDB().CierraRecordset(rsConsulta);
@@ -456,6 +438,34 @@ void Lib_FrmCons3::leerBloque(long cuantas) {
         detenerLectura();
         services::GestionErrores(error, std::nullopt, QStringLiteral("FORM_LOAD"));
     }
+}
+
+ModeloConsulta::Marca Lib_FrmCons3::marcaDeFila(const std::vector<std::vector<platform::Value>>& columnas,
+                                                std::size_t r, bool marcar) const {
+    ModeloConsulta::Marca marca;
+    if (marcar) {
+        const QString valor = trimBlanks(util_.ValorNoNulo(columnas[lectura_.devuelto][r]).toText());
+        marca.marcada = !valor.isEmpty() && containsNoCase(ValoresDefault, valor);
+    }
+    if (!EsArticulos_ || !lectura_.colorear || lectura_.puntoPedido < 0 || lectura_.stock < 0)
+        return marca;
+    // Articles: the stock level against the reorder point picks the row's colour.
+    platform::Value nivel;
+    platform::tryStep([&] {
+        const double P = numeroStock(util_, columnas[lectura_.puntoPedido][r]);
+        const double S = numeroStock(util_, columnas[lectura_.stock][r]);
+        if (P == 0 && S > 0)
+            nivel = StkNivel1;
+        else if (P > 0 && S > P)
+            nivel = StkNivel2;
+        else if (P > 0 && S < P)
+            nivel = StkNivel3;
+        else
+            nivel = StkNivel4;
+    });
+    if (!trimBlanks(nivel.toText()).isEmpty())
+        platform::tryStep([&] { marca.color = colorDe(nivel); });
+    return marca;
 }
 
 void Lib_FrmCons3::leerEnSegundoPlano() {

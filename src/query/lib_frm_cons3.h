@@ -160,6 +160,9 @@ private:
     void ajustarColumna(int columna, int pixeles);
     // Reads up to `cuantas` rows; closes the recordset when none remain.
     void leerBloque(long cuantas);
+    // The check mark and the stock colour of row r of a block read.
+    ModeloConsulta::Marca marcaDeFila(const std::vector<std::vector<platform::Value>>& columnas,
+                                      std::size_t r, bool marcar) const;
     void leerEnSegundoPlano();
     // Stops reading and closes the recordset (rows read stay).
     void detenerLectura();

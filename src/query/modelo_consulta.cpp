@@ -174,23 +174,40 @@ void ModeloConsulta::limpiar(bool tambienColumnas) {
 }
 
 void ModeloConsulta::agregar(std::vector<Fila> nuevas) {
-    if (nuevas.empty())
+    int celdas = 0;
+    for (const Fila& f : nuevas)
+        celdas = std::max(celdas, static_cast<int>(f.celdas.size()));
+    agregar(
+        static_cast<int>(nuevas.size()), celdas,
+        [&](int r, int c) {
+            const QStringList& textos = nuevas[static_cast<std::size_t>(r)].celdas;
+            return c < textos.size() ? QStringView(textos[c]) : QStringView();
+        },
+        [&](int r) {
+            const Fila& f = nuevas[static_cast<std::size_t>(r)];
+            return Marca{f.marcada, f.color};
+        });
+}
+
+void ModeloConsulta::agregar(int cantidad, int celdas, const std::function<QStringView(int, int)>& texto,
+                             const std::function<Marca(int)>& marca) {
+    if (cantidad <= 0)
         return;
     const int desde = filas();
-    beginInsertRows({}, desde, desde + static_cast<int>(nuevas.size()) - 1);
-    for (const Fila& f : nuevas) {
-        const auto celdas = static_cast<int>(f.celdas.size());
-        if (celdas > 0)
-            columnaParaEscribir(celdas - 1);
-        for (int c = 0; c < static_cast<int>(columnas_.size()); ++c)
-            agregarCelda(columnas_[static_cast<std::size_t>(c)],
-                         c < celdas ? QStringView(f.celdas[c]) : QStringView());
-        marcadas_.push_back(f.marcada ? 1 : 0);
+    beginInsertRows({}, desde, desde + cantidad - 1);
+    if (celdas > 0)
+        columnaParaEscribir(celdas - 1);
+    const auto columnas = static_cast<int>(columnas_.size());
+    for (int r = 0; r < cantidad; ++r) {
+        const Marca m = marca ? marca(r) : Marca{};
+        for (int c = 0; c < columnas; ++c)
+            agregarCelda(columnas_[static_cast<std::size_t>(c)], c < celdas ? texto(r, c) : QStringView());
+        marcadas_.push_back(m.marcada ? 1 : 0);
         // The colours are kept from the first coloured row on; the rows before it have none.
-        if (f.color.isValid() && colores_.empty())
+        if (m.color.isValid() && colores_.empty())
             colores_.assign(static_cast<std::size_t>(filas_), 0);
-        if (f.color.isValid() || !colores_.empty())
-            colores_.push_back(f.color.isValid() ? f.color.rgba() | 0xFF000000u : 0);
+        if (m.color.isValid() || !colores_.empty())
+            colores_.push_back(m.color.isValid() ? m.color.rgba() | 0xFF000000u : 0);
         ++filas_;
     }
     endInsertRows();

@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace query {
@@ -47,6 +48,15 @@ public:
     void limpiar(bool tambienColumnas);
     // Adds rows at the end (one model notification for all of them).
     void agregar(std::vector<Fila> filas);
+    // The same without a row object per row: `cantidad` rows of `celdas` cells, cell c of new row r
+    // being `texto(r, c)`, asked row by row and cell by cell in order, a view that need only live
+    // until the next call; `marca(r)`, when given, is asked before the row's cells.
+    struct Marca {
+        bool marcada = false;
+        QColor color; // invalid: the list's own colour
+    };
+    void agregar(int cantidad, int celdas, const std::function<QStringView(int, int)>& texto,
+                 const std::function<Marca(int)>& marca = {});
 
     int filas() const { return filas_; }
     // The row as it is shown: its cells, mark and colour.

@@ -2,6 +2,7 @@
 
 #include "gestion_errores.h"
 
+#include "ado/recordset.h"
 #include "commonlib/utilidades.h"
 #include "data/db_dll.h"
 #include "data/global_state.h"
@@ -9,10 +10,13 @@
 #include "platform/process.h"
 #include "platform/text_rules.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QTime>
 
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 namespace services {
 
@@ -22,10 +26,63 @@ using platform::Value;
 
 namespace {
 
+// The configuration table read whole once, while the configuration record is loaded: the fifty
+// keys asked then one by one are answered from it instead of a statement each. Keys compare as
+// the server compares them: letter case and trailing blanks do not count.
+struct TablaLeida {
+    QString tabla;
+    QHash<QString, std::pair<QString, QString>> claves; // key -> (Valor, ValorAux)
+};
+
+std::optional<TablaLeida>& tablaLeida() {
+    static std::optional<TablaLeida> leida;
+    return leida;
+}
+
+QString claveComparable(const QString& clave) {
+    return platform::trimRightBlanks(clave).toCaseFolded();
+}
+
+// Reads the whole table on the main database, or leaves nothing read when it cannot (each key is
+// then read, and its failures treated, one by one).
+class LecturaDeConfiguracion {
+public:
+    explicit LecturaDeConfiguracion(const QString& tabla) {
+        const commonlib::Utilidades& u = commonlib::utilidades();
+        TablaLeida leida{tabla, {}};
+        const auto error = platform::tryStep([&] {
+            ado::Recordset rs;
+            rs.Open(QStringLiteral("SELECT Clave, Valor, ValorAux FROM ") + tabla, data::gDB().gCnn,
+                    ado::adOpenForwardOnly, ado::adLockReadOnly);
+            for (; !rs.EOF_(); rs.MoveNext())
+                leida.claves.insert(claveComparable(u.ValorNoNulo(rs.Fields(0).Value()).toText()),
+                                    {u.ValorNoNulo(rs.Fields(1).Value()).toText(),
+                                     u.ValorNoNulo(rs.Fields(2).Value()).toText()});
+        });
+        if (!error)
+            tablaLeida() = std::move(leida);
+    }
+    ~LecturaDeConfiguracion() { tablaLeida().reset(); }
+    LecturaDeConfiguracion(const LecturaDeConfiguracion&) = delete;
+    LecturaDeConfiguracion& operator=(const LecturaDeConfiguracion&) = delete;
+};
+
 // Reads one key on the given data-access object; see Cfg.
 QString leerClave(data::DB_Dll& db, const QString& tabla, const QString& Clave, QString& ValorAux,
                   const QString& rutina) {
     const QString clave = trimBlanks(Clave);
+    if (const auto& leida = tablaLeida(); leida && &db == &data::gDB() && equalsNoCase(tabla, leida->tabla)) {
+        const auto encontrada = leida->claves.constFind(claveComparable(clave));
+        QString resultado = QStringLiteral(" ");
+        ValorAux.clear();
+        if (encontrada != leida->claves.constEnd()) {
+            resultado = encontrada->first;
+            ValorAux = encontrada->second;
+        }
+        if (equalsNoCase(clave, QStringLiteral("THEME")) && trimBlanks(resultado).isEmpty())
+            resultado = QStringLiteral("1");
+        return resultado;
+    }
     QString resultado;
     QString sql;
     ado::Recordset rs;
@@ -227,9 +284,11 @@ void DatosUnidadNegocio(QString& UnidadNegocio, QString& RazonSocial, QString& C
 void CargarConfiguracion(const QString& CarpetaAplicacion) {
     data::TConfiguracionGeneral& cfg = data::ConfiguracionGeneral();
     const commonlib::Utilidades& u = commonlib::utilidades();
+    std::optional<LecturaDeConfiguracion> lectura;
     platform::runIgnoringErrors({
         [&] { std::srand(static_cast<unsigned>(QTime::currentTime().msecsSinceStartOfDay())); },
         [&] { TablaConfiguracion() = QStringLiteral("ta_configuracion"); },
+        [&] { lectura.emplace(TablaConfiguracion()); },
         [&] {
             cfg.MostrarStockenConsultas =
                 flagSi(u.ValorNoNulo(Value(Cfg(QStringLiteral("MostrarStockenConsultas")))).toText());

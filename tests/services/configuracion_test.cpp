@@ -213,6 +213,33 @@ TEST_F(Configuracion, CargarConfiguracionReadsEveryRuleFromTheTable) {
     EXPECT_EQ(cfg.ClasesUsuario, QStringLiteral("VEN"));
 }
 
+// The load reads the table once; its keys still match as the server matches them: letter case
+// (accented letters too) and trailing blanks do not count, accents do.
+TEST_F(Configuracion, CargarConfiguracionMatchesKeysAsTheServerDoes) {
+    const struct {
+        const char* guardada;
+        const char* valor;
+    } claves[] = {{"mostrarstockenconsultas   ", "SI"},
+                  {"TITULOCLIENTES", "Socios"},
+                  {"cfondo", "255"},
+                  {"TOP_DEFAULT ", "300"},
+                  {"TituloProveedóres", "no es la clave"}};
+    for (const auto& c : claves)
+        clave(QString::fromUtf8(c.guardada), QString::fromUtf8(c.valor));
+    conectarPrincipal();
+    CargarConfiguracion(QString());
+    const data::TConfiguracionGeneral& cfg = ConfiguracionGeneral();
+    EXPECT_TRUE(cfg.MostrarStockenConsultas);
+    EXPECT_EQ(cfg.TituloClientes, QStringLiteral("Socios"));
+    EXPECT_EQ(cfg.ColorFondo, 255);
+    EXPECT_EQ(cfg.Top_Default, QStringLiteral("300"));
+    EXPECT_TRUE(cfg.TituloProveedores.isEmpty()) << "an accent makes another key";
+    // After the load each key is read from the table again.
+    ejecutar(rutaPrincipal,
+             QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = 'Clientes' WHERE Valor = 'Socios'"));
+    EXPECT_EQ(Cfg(QStringLiteral("TituloClientes")), QStringLiteral("Clientes"));
+}
+
 TEST_F(Configuracion, AUserNamedWithAnApostropheStillFindsItsRow) {
     ejecutar(rutaPrincipal, QStringLiteral("INSERT INTO TA_USUARIOS (Nombre, SISTEMA, UNegocio) VALUES "
                                            "('O''BRIEN', 'QUIR', '   2');"));
