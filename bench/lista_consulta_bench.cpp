@@ -286,8 +286,8 @@ void BM_TeclaBusqueda1000000(benchmark::State& state) {
     data::gDB().gCnn.closeQuietly();
 }
 
-BENCHMARK(BM_LeerADO100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(BM_F5ListaLlena100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_LeerADO100000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_F5ListaLlena100000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_F5PrimerasFilas1000)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(3);
 BENCHMARK(BM_F5PrimerasFilas1000000)->Unit(benchmark::kMillisecond)->Repetitions(3);
 // One F5 per run: the keystrokes are the iterations, inside the list window.

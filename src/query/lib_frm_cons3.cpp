@@ -405,7 +405,7 @@ void Lib_FrmCons3::leerBloque(long cuantas) {
     if (!quedanFilas_)
         return;
     try {
-        auto columnas = rsConsulta.GetRows(cuantas);
+        const auto columnas = rsConsulta.GetRows(cuantas);
         const std::size_t cantidad = columnas.empty() ? 0 : columnas[0].size();
         const auto total = static_cast<int>(lectura_.total);
         const bool marcar = CheckBoxes && lectura_.devuelto >= 0 && !lectura_.marcaAncho;
@@ -413,13 +413,15 @@ void Lib_FrmCons3::leerBloque(long cuantas) {
         if (EsArticulos_ || marcar)
             marca = [&](int r) { return marcaDeFila(columnas, static_cast<std::size_t>(r), marcar); };
         // The cells as the list shows them: the first without blanks at its ends, the others
-        // without blanks at their right; each value's text is taken, not copied, once read.
+        // without blanks at their right. The texts stay with the block's values, freed together with
+        // them once the block is in the list.
         QString texto;
         modelo_.agregar(
             static_cast<int>(cantidad), total,
             [&](int r, int c) {
-                platform::Value& valor = columnas[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
-                texto = valor.isNull() ? QString() : std::move(valor).toText();
+                const platform::Value& valor =
+                    columnas[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
+                texto = valor.isNull() ? QString() : valor.toText();
                 QStringView vista(texto);
                 while (!vista.isEmpty() && vista.back() == u' ')
                     vista.chop(1);
