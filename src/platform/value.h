@@ -56,6 +56,8 @@ public:
             return *text;
         return otherToText();
     }
+    // The text a text value holds, without copying it; null for any other kind.
+    const QString* textIf() const { return std::get_if<QString>(&data_); }
     // A value about to go (a field's value read for its text) gives its text up instead of sharing it.
     QString toText() && {
         if (auto* text = std::get_if<QString>(&data_))

@@ -409,20 +409,22 @@ void Lib_FrmCons3::leerBloque(long cuantas) {
         const std::size_t cantidad = columnas.empty() ? 0 : columnas[0].size();
         const auto total = static_cast<int>(lectura_.total);
         const bool marcar = CheckBoxes && lectura_.devuelto >= 0 && !lectura_.marcaAncho;
-        std::function<ModeloConsulta::Marca(int)> marca;
-        if (EsArticulos_ || marcar)
-            marca = [&](int r) { return marcaDeFila(columnas, static_cast<std::size_t>(r), marcar); };
+        const bool conMarca = EsArticulos_ || marcar;
         // The cells as the list shows them: the first without blanks at its ends, the others
-        // without blanks at their right. The texts stay with the block's values, freed together with
-        // them once the block is in the list.
-        QString texto;
+        // without blanks at their right. A text is looked at where the block's value holds it;
+        // any other kind is turned into text first.
+        QString convertido;
         modelo_.agregar(
             static_cast<int>(cantidad), total,
             [&](int r, int c) {
                 const platform::Value& valor =
                     columnas[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
-                texto = valor.isNull() ? QString() : valor.toText();
-                QStringView vista(texto);
+                const QString* texto = valor.textIf();
+                if (!texto) {
+                    convertido = valor.isNull() ? QString() : valor.toText();
+                    texto = &convertido;
+                }
+                QStringView vista(*texto);
                 while (!vista.isEmpty() && vista.back() == u' ')
                     vista.chop(1);
                 if (c == 0)
@@ -430,7 +432,10 @@ void Lib_FrmCons3::leerBloque(long cuantas) {
                         vista = vista.mid(1);
                 return vista;
             },
-            marca);
+            [&](int r) {
+                return conMarca ? marcaDeFila(columnas, static_cast<std::size_t>(r), marcar)
+                                : ModeloConsulta::Marca{};
+            });
         FilasLeidas_ += static_cast<long>(cantidad);
         if (static_cast<long>(cantidad) < cuantas || rsConsulta.EOF_()) {
             quedanFilas_ = false;

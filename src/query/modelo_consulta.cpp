@@ -189,28 +189,21 @@ void ModeloConsulta::agregar(std::vector<Fila> nuevas) {
         });
 }
 
-void ModeloConsulta::agregar(int cantidad, int celdas, const std::function<QStringView(int, int)>& texto,
-                             const std::function<Marca(int)>& marca) {
-    if (cantidad <= 0)
-        return;
+void ModeloConsulta::empezarAgregado(int cantidad, int celdas) {
     const int desde = filas();
     beginInsertRows({}, desde, desde + cantidad - 1);
     if (celdas > 0)
         columnaParaEscribir(celdas - 1);
-    const auto columnas = static_cast<int>(columnas_.size());
-    for (int r = 0; r < cantidad; ++r) {
-        const Marca m = marca ? marca(r) : Marca{};
-        for (int c = 0; c < columnas; ++c)
-            agregarCelda(columnas_[static_cast<std::size_t>(c)], c < celdas ? texto(r, c) : QStringView());
-        marcadas_.push_back(m.marcada ? 1 : 0);
-        // The colours are kept from the first coloured row on; the rows before it have none.
-        if (m.color.isValid() && colores_.empty())
-            colores_.assign(static_cast<std::size_t>(filas_), 0);
-        if (m.color.isValid() || !colores_.empty())
-            colores_.push_back(m.color.isValid() ? m.color.rgba() | 0xFF000000u : 0);
-        ++filas_;
-    }
-    endInsertRows();
+}
+
+void ModeloConsulta::terminarFila(const Marca& marca) {
+    marcadas_.push_back(marca.marcada ? 1 : 0);
+    // The colours are kept from the first coloured row on; the rows before it have none.
+    if (marca.color.isValid() && colores_.empty())
+        colores_.assign(static_cast<std::size_t>(filas_), 0);
+    if (marca.color.isValid() || !colores_.empty())
+        colores_.push_back(marca.color.isValid() ? marca.color.rgba() | 0xFF000000u : 0);
+    ++filas_;
 }
 
 ModeloConsulta::Fila ModeloConsulta::fila(int row) const {

@@ -6,7 +6,6 @@
 #include <QStringView>
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace query {
@@ -49,14 +48,29 @@ public:
     // Adds rows at the end (one model notification for all of them).
     void agregar(std::vector<Fila> filas);
     // The same without a row object per row: `cantidad` rows of `celdas` cells, cell c of new row r
-    // being `texto(r, c)`, asked row by row and cell by cell in order, a view that need only live
-    // until the next call; `marca(r)`, when given, is asked before the row's cells.
+    // being `texto(r, c)` (a QStringView), asked row by row and cell by cell in order, a view that
+    // need only live until the next call; `marca(r)` gives the row's Marca and is asked before its
+    // cells. A list of a million rows is added this way, so there is no call
+    // through a function object per cell.
     struct Marca {
         bool marcada = false;
         QColor color; // invalid: the list's own colour
     };
-    void agregar(int cantidad, int celdas, const std::function<QStringView(int, int)>& texto,
-                 const std::function<Marca(int)>& marca = {});
+    template <typename Texto, typename DeMarca>
+    void agregar(int cantidad, int celdas, Texto&& texto, DeMarca&& marca) {
+        if (cantidad <= 0)
+            return;
+        empezarAgregado(cantidad, celdas);
+        const auto columnas = static_cast<int>(columnas_.size());
+        for (int r = 0; r < cantidad; ++r) {
+            const Marca m = marca(r);
+            for (int c = 0; c < columnas; ++c)
+                agregarCelda(columnas_[static_cast<std::size_t>(c)],
+                             c < celdas ? texto(r, c) : QStringView());
+            terminarFila(m);
+        }
+        endInsertRows();
+    }
 
     int filas() const { return filas_; }
     // The row as it is shown: its cells, mark and colour.
@@ -85,6 +99,8 @@ private:
     };
     QStringView vista(int row, int column) const;
     void agregarCelda(Columna& columna, QStringView texto);
+    void empezarAgregado(int cantidad, int celdas);
+    void terminarFila(const Marca& marca);
     Columna& columnaParaEscribir(int column);
 
     int filas_ = 0;
