@@ -79,6 +79,17 @@ int foldAscii(unsigned char c) {
     return (c >= 'A' && c <= 'Z') ? c + 32 : c;
 }
 
+// True when both texts hold only ASCII from position `from` on.
+bool restIsAscii(int from, int lengthA, const unsigned char* a, int lengthB, const unsigned char* b) {
+    for (int j = from; j < lengthA; ++j)
+        if (a[j] >= 0x80)
+            return false;
+    for (int j = from; j < lengthB; ++j)
+        if (b[j] >= 0x80)
+            return false;
+    return true;
+}
+
 } // namespace
 
 int compareUtf8Text(int lengthA, const unsigned char* a, int lengthB, const unsigned char* b) {
@@ -98,25 +109,13 @@ int compareUtf8Text(int lengthA, const unsigned char* a, int lengthB, const unsi
         const int r = foldAscii(b[i]);
         if (l != r) {
             // Only when the rest holds no other character does the ASCII order decide.
-            bool ascii = true;
-            for (int j = i; j < lengthA && ascii; ++j)
-                ascii = a[j] < 0x80;
-            for (int j = i; j < lengthB && ascii; ++j)
-                ascii = b[j] < 0x80;
-            if (ascii)
+            if (restIsAscii(i, lengthA, a, lengthB, b))
                 return l < r ? -1 : 1;
             break;
         }
     }
-    if (i == common && (i == lengthA || a[i] < 0x80) && (i == lengthB || b[i] < 0x80)) {
-        bool ascii = true;
-        for (int j = i; j < lengthA && ascii; ++j)
-            ascii = a[j] < 0x80;
-        for (int j = i; j < lengthB && ascii; ++j)
-            ascii = b[j] < 0x80;
-        if (ascii)
-            return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);
-    }
+    if (i == common && restIsAscii(i, lengthA, a, lengthB, b))
+        return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);
     Key left;
     Key right;
     appendKey(QString::fromUtf8(reinterpret_cast<const char*>(a + i), lengthA - i), left);
