@@ -5,6 +5,8 @@
 #include "odbc_diagnostics.h"
 #include "odbc_values.h"
 
+#include "../pgsql/pg_rewriter.h"
+
 #include <QFileInfo>
 
 #include <sql.h>
@@ -23,7 +25,8 @@ using platform::Value;
 
 class OdbcSession final : public detail::Session {
 public:
-    OdbcSession() = default;
+    // On PostgreSQL the program's T-SQL statements are rewritten into its dialect.
+    explicit OdbcSession(bool postgreSql) : postgreSql_(postgreSql) {}
     ~OdbcSession() override {
         if (connection_ != SQL_NULL_HDBC) {
             if (inTransaction_)
@@ -64,11 +67,11 @@ public:
     QString providerName() const override { return QStringLiteral("ODBC"); }
 
     detail::ExecuteResult execute(const QString& sql) override {
-        return watchingTheLink([&] { return run(sql); });
+        return watchingTheLink([&] { return run(dialect(sql)); });
     }
 
     long executeWithParameters(const QString& sql, const std::vector<Value>& parameters) override {
-        return watchingTheLink([&] { return runWithParameters(sql, parameters); });
+        return watchingTheLink([&] { return runWithParameters(dialect(sql), parameters); });
     }
 
     void beginTransaction() override {
@@ -124,6 +127,8 @@ public:
     }
 
 private:
+    QString dialect(const QString& sql) const { return postgreSql_ ? pgsql::rewriteSql(sql) : sql; }
+
     // A failure on a link the server or the network dropped is reported as SQL Server reports it
     // (native error 11, SQLSTATE 08S01, "unspecified failure"), whatever the driver says, so that
     // data access recognises the lost connection and opens it again.
@@ -364,6 +369,7 @@ private:
     SQLHDBC connection_ = SQL_NULL_HDBC;
     bool inTransaction_ = false;
     long timeout_ = 0;
+    bool postgreSql_ = false;
 };
 
 } // namespace
@@ -396,11 +402,12 @@ namespace ado::detail {
 
 std::unique_ptr<Session> openOdbcSession(const QString& connectionString, const QString& userId,
                                          const QString& password) {
-    const QString odbcString =
-        odbc::toOdbcConnectionString(connectionString, userId, password, odbc::configuredSqlServerDriver(),
-                                     odbc::configuredOracleDriver());
+    const bool postgreSql = odbc::namesPostgreSql(connectionString);
+    const QString odbcString = odbc::toOdbcConnectionString(
+        connectionString, userId, password, odbc::configuredSqlServerDriver(), odbc::configuredOracleDriver(),
+        postgreSql ? odbc::configuredPostgreSqlDriver() : QString());
     odbc::nameTheLocalZoneOnce();
-    auto session = std::make_unique<odbc::OdbcSession>();
+    auto session = std::make_unique<odbc::OdbcSession>(postgreSql);
     session->connect(odbcString);
     return session;
 }

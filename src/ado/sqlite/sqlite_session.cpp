@@ -9,7 +9,7 @@
 #include "sqlite_handles.h"
 #include "sqlite_values.h"
 #include "text_collation.h"
-#include "tsql_tokens.h"
+#include "../tsql/tsql_tokens.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
