@@ -21,7 +21,7 @@ TEST_P(adoPgRewriter, RewritesSqlServerIdioms) {
     EXPECT_EQ(ado::pgsql::rewriteSql(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected));
 }
 
-#define FOLD(x) "lower((" x ") COLLATE \"default\")"
+#define FOLD(x) "lower((" x ") COLLATE \"und-x-icu\")"
 
 const RewriteCase cases[] = {
     // Table hints, owners, N'' (the rewrites shared with the embedded database).
@@ -52,6 +52,8 @@ const RewriteCase cases[] = {
      "SELECT codigo AS \"Código\", descripcion AS \"Desc\" FROM T"},
     // Functions.
     {"IsNull", "SELECT ISNULL(a, 0) FROM T", "SELECT COALESCE(a, 0) FROM T"},
+    {"Replicate", "SELECT REPLICATE('0', 4 - LEN(c)) FROM T",
+     "SELECT repeat('0', 4 - length(rtrim(CAST(c AS text)))) FROM T"},
     {"GetDate", "select  getDate() as fecha", "select  LOCALTIMESTAMP as fecha"},
     {"Len", "SELECT * FROM T WHERE Len(LTrim(RTrim(a.IdFamilia))) < 3",
      "SELECT * FROM T WHERE length(rtrim(CAST(LTrim(RTrim(a.IdFamilia)) AS text))) < 3"},
@@ -84,11 +86,17 @@ const RewriteCase cases[] = {
     {"TextAndNumberKeepsPlus", "SELECT '1' + 2", "SELECT '1' + 2"},
     // LIKE.
     {"LikeIsBlindToCase", "SELECT * FROM T WHERE Descripcion like '%aut%'",
-     "SELECT * FROM T WHERE Descripcion ILIKE '%aut%' COLLATE \"default\""},
+     "SELECT * FROM T WHERE Descripcion ILIKE '%aut%' COLLATE \"und-x-icu\""},
     {"NotLikeOfAJoinedPattern", "SELECT * FROM T WHERE d NOT LIKE '%' + x + '%' AND a = 1",
-     "SELECT * FROM T WHERE d NOT ILIKE '%' COLLATE \"default\" || x || '%' AND a = 1"},
+     "SELECT * FROM T WHERE d NOT ILIKE '%' COLLATE \"und-x-icu\" || x || '%' AND a = 1"},
     {"LikeOfACall", "SELECT * FROM T WHERE d LIKE UPPER(x)",
-     "SELECT * FROM T WHERE d ILIKE UPPER(x) COLLATE \"default\""},
+     "SELECT * FROM T WHERE d ILIKE UPPER(x) COLLATE \"und-x-icu\""},
+    // Trailing blanks of compared literals.
+    {"ComparedLiteralLosesTrailingBlanks",
+     "UPDATE T SET d = 'Auto  ' WHERE codigo = '1   ' AND 'x ' <> d OR c IN ('a ', 'b')",
+     "UPDATE T SET d = 'Auto  ' WHERE codigo = '1' AND 'x' <> d OR c IN ('a', 'b')"},
+    {"WrittenLiteralsKeepThem", "INSERT INTO T VALUES ('a  ', 'b ')", "INSERT INTO T VALUES ('a  ', 'b ')"},
+    {"BlankLiteralIsEmpty", "SELECT * FROM T WHERE d = ' ' OR e = ''", "SELECT * FROM T WHERE d = '' OR e = ''"},
     // Batches.
     {"BatchGetsSeparators", "INSERT INTO T VALUES (1)\r\nUPDATE U SET a = 2\r\nDELETE FROM V",
      "INSERT INTO T VALUES (1);\r\nUPDATE U SET a = 2;\r\nDELETE FROM V"},

@@ -5,6 +5,7 @@
 #include "odbc_diagnostics.h"
 #include "odbc_values.h"
 
+#include "../pgsql/pg_errors.h"
 #include "../pgsql/pg_rewriter.h"
 
 #include <QFileInfo>
@@ -61,6 +62,11 @@ public:
             SQLFreeHandle(SQL_HANDLE_DBC, connection_);
             connection_ = SQL_NULL_HDBC;
             throw detail::ProviderFailure(errors::ProviderFailure, std::move(records));
+        }
+        if (postgreSql_) {
+            // A writer waits this long for another workstation's lock before the lock time-out
+            // (1222) that the program answers with its retry dialog, as on the embedded database.
+            run(QStringLiteral("SET lock_timeout = '5s'"));
         }
     }
 
@@ -131,13 +137,17 @@ private:
 
     // A failure on a link the server or the network dropped is reported as SQL Server reports it
     // (native error 11, SQLSTATE 08S01, "unspecified failure"), whatever the driver says, so that
-    // data access recognises the lost connection and opens it again.
+    // data access recognises the lost connection and opens it again. PostgreSQL's other failures
+    // take SQL Server's numbers (pg_errors.h).
     template <typename Call> auto watchingTheLink(Call&& call) -> decltype(call()) {
         try {
             return call();
         } catch (const detail::ProviderFailure& failure) {
-            if (!linkLost(failure.records()))
+            if (!linkLost(failure.records())) {
+                if (postgreSql_)
+                    throw pgsql::asSqlServer(failure);
                 throw;
+            }
             std::vector<Error> records = failure.records();
             if (records.empty())
                 records.push_back(Error{errors::ProviderFailure, 0, QString(),
@@ -153,7 +163,8 @@ private:
     // The driver says so through a connection-class SQLSTATE (08xxx) or the connection's dead flag.
     bool linkLost(const std::vector<Error>& records) const {
         for (const Error& record : records)
-            if (record.SQLState.startsWith(QLatin1String("08")))
+            if (record.SQLState.startsWith(QLatin1String("08")) ||
+                (postgreSql_ && pgsql::endsTheSession(record.SQLState)))
                 return true;
         SQLUINTEGER dead = SQL_CD_FALSE;
         return ok(SQLGetConnectAttr(connection_, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&

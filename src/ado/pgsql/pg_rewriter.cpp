@@ -12,7 +12,9 @@ namespace {
 
 using namespace ado::tsql;
 
-const QString underDatabaseCollation = QStringLiteral(" COLLATE \"default\"");
+// ICU's root collation: deterministic, so LIKE and substring searches are allowed under it, and
+// its lower() folds every letter whatever the database's locale.
+const QString foldingCollation = QStringLiteral(" COLLATE \"und-x-icu\"");
 
 // One token for rewritten text: later passes go over it whole.
 Token piece(const QString& text) {
@@ -179,9 +181,9 @@ QString conversion(bool isCast, const std::vector<Token>& tokens, std::size_t op
 
 // SQL Server finds a text inside another without regard to letter case (the server's
 // collation); PostgreSQL 15 refuses substring searches under a nondeterministic collation, so
-// both sides are folded under the database's own.
+// both sides are folded under a deterministic one.
 QString textPosition(const std::vector<QString>& parts) {
-    const QString folded = QStringLiteral("lower((%1)") + underDatabaseCollation + u')';
+    const QString folded = QStringLiteral("lower((%1)") + foldingCollation + u')';
     const QString sought = folded.arg(parts[0]);
     if (parts.size() < 3)
         return QStringLiteral("strpos(%1, %2)").arg(folded.arg(parts[1]), sought);
@@ -206,6 +208,8 @@ void rewriteFunctions(std::vector<Token>& tokens) {
         const bool empty = nextSolid(tokens, open + 1) == close;
         if (is(tokens[i], "ISNULL")) {
             tokens[i].text = QStringLiteral("COALESCE");
+        } else if (is(tokens[i], "REPLICATE")) {
+            tokens[i].text = QStringLiteral("repeat");
         } else if (is(tokens[i], "GETDATE") && empty) {
             replaceRange(tokens, i, close, QStringLiteral("LOCALTIMESTAMP"));
         } else if (is(tokens[i], "SCOPE_IDENTITY") && empty) {
@@ -284,7 +288,7 @@ std::size_t endOfOperand(const std::vector<Token>& tokens, std::size_t from) {
     return from;
 }
 
-// LIKE compares as the server does, blind to letter case: ILIKE, under the database's own
+// LIKE compares as the server does, blind to letter case: ILIKE, under a deterministic
 // collation (the pattern's explicit collation decides for both sides).
 void foldLike(std::vector<Token>& tokens) {
     for (std::size_t i = 0; i < tokens.size(); ++i) {
@@ -297,7 +301,46 @@ void foldLike(std::vector<Token>& tokens) {
         if (end >= tokens.size())
             continue;
         tokens[i].text = QStringLiteral("ILIKE");
-        tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(end + 1), piece(underDatabaseCollation));
+        tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(end + 1), piece(foldingCollation));
+    }
+}
+
+bool isComparison(const Token& token) {
+    return isSymbol(token, u'=') || isSymbol(token, u'<') || isSymbol(token, u'>') || is(token, "IN");
+}
+
+// SQL Server compares texts without their trailing blanks; a varchar column under the text
+// collation counts them. A literal compared in a condition (WHERE, ON, HAVING, WHEN) loses them;
+// one written by SET or VALUES keeps them.
+void trimComparedLiterals(std::vector<Token>& tokens) {
+    bool condition = false;
+    std::vector<bool> inList; // per open parenthesis: whether it is an IN list of a condition
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        Token& token = tokens[i];
+        if (is(token, "WHERE") || is(token, "ON") || is(token, "HAVING") || is(token, "WHEN")) {
+            condition = true;
+        } else if (is(token, "SET") || is(token, "VALUES") || is(token, "SELECT") || is(token, "THEN") ||
+                   startsStatement(token)) {
+            condition = false;
+        } else if (isSymbol(token, u'(')) {
+            const std::size_t before = previousSolid(tokens, i);
+            inList.push_back(condition && before < tokens.size() && is(tokens[before], "IN"));
+        } else if (isSymbol(token, u')')) {
+            if (!inList.empty())
+                inList.pop_back();
+        } else if (token.kind == Kind::Literal && token.text.endsWith(QLatin1String(" '"))) {
+            const std::size_t before = previousSolid(tokens, i);
+            const std::size_t after = nextSolid(tokens, i + 1);
+            const bool compared = (!inList.empty() && inList.back()) ||
+                                  (condition && ((before < tokens.size() && isComparison(tokens[before])) ||
+                                                 (after < tokens.size() && isComparison(tokens[after]))));
+            if (!compared)
+                continue;
+            qsizetype end = token.text.size() - 1;
+            while (end > 1 && token.text[end - 1] == u' ')
+                --end;
+            token.text = token.text.left(end) + u'\'';
+        }
     }
 }
 
@@ -337,6 +380,7 @@ QString rewriteSql(const QString& sql) {
     dropOwners(tokens);
     dropUnicodePrefixes(tokens);
     unquoteNames(tokens);
+    trimComparedLiterals(tokens);
     joinTexts(tokens, 0, tokens.size());
     foldLike(tokens);
     rewriteFunctions(tokens);
