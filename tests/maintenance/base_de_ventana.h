@@ -34,6 +34,8 @@ public:
     virtual QString valor(const QString& sql) = 0;
     // Points data access at the database, as the launch text would.
     virtual void apuntar(data::DB_Dll& db) const = 0;
+    // The command that opens it in the window program of its own process (ventana_remota).
+    virtual QString ordenDeApertura() const = 0;
 };
 
 class BaseSqlite final : public BaseDeVentana {
@@ -69,6 +71,8 @@ public:
         db.gServidor = QStringLiteral("sqlite");
         db.gDBName = ruta_;
     }
+    QString ordenDeApertura() const override { return QStringLiteral("abrir ") + ruta_; }
+    const QString& ruta() const { return ruta_; }
 
 private:
     sqlite3* abrir() const {
@@ -106,6 +110,9 @@ public:
         db.gDBName = servidor_.nombre();
         db.gUsuario = servidor_.nombre();
         db.gUserPassWord = servidor_.nombre();
+    }
+    QString ordenDeApertura() const override {
+        return QStringLiteral("conectar %1 %2").arg(servidor_.servidor(), servidor_.nombre());
     }
 
 private:

@@ -63,11 +63,8 @@ public:
             connection_ = SQL_NULL_HDBC;
             throw detail::ProviderFailure(errors::ProviderFailure, std::move(records));
         }
-        if (postgreSql_) {
-            // A writer waits this long for another workstation's lock before the lock time-out
-            // (1222) that the program answers with its retry dialog, as on the embedded database.
-            run(QStringLiteral("SET lock_timeout = '5s'"));
-        }
+        if (postgreSql_)
+            waitForLocks(0);
     }
 
     QString providerName() const override { return QStringLiteral("ODBC"); }
@@ -92,7 +89,11 @@ public:
     }
     bool inTransaction() const override { return inTransaction_; }
 
-    void setCommandTimeout(long seconds) override { timeout_ = seconds; }
+    void setCommandTimeout(long seconds) override {
+        timeout_ = seconds;
+        if (postgreSql_)
+            waitForLocks(seconds);
+    }
 
     void setIsolationLevel(long adoLevel) override {
         SQLULEN level = SQL_TXN_READ_COMMITTED;
@@ -133,6 +134,19 @@ public:
     }
 
 private:
+    // On PostgreSQL a writer waits for another workstation's lock as on the embedded database:
+    // the command time-out, at most five seconds, then the lock time-out (1222) that the program
+    // answers with its retry dialog. The wait ends a little before the command's own time-out,
+    // so that a statement held by a lock fails as held by a lock. A session that cannot take the
+    // setting has lost its link: its next statement reports that.
+    void waitForLocks(long seconds) {
+        const long milliseconds = seconds <= 0 || seconds > 5 ? 5000 : seconds * 1000 - 200;
+        try {
+            run(QStringLiteral("SET lock_timeout = %1").arg(milliseconds));
+        } catch (const detail::ProviderFailure&) {
+        }
+    }
+
     QString dialect(const QString& sql) const { return postgreSql_ ? pgsql::rewriteSql(sql) : sql; }
 
     // A failure on a link the server or the network dropped is reported as SQL Server reports it

@@ -40,6 +40,8 @@ std::optional<Mapped> mapped(const Error& record) {
         return Mapped{8152, "22001", errors::DataOverflow};
     if (state == u"55P03")
         return Mapped{1222, "HYT00", errors::Timeout};
+    if (state == u"57014") // the command's time-out (statement_timeout), as SQL Server's client reports it
+        return Mapped{0, "HYT00", errors::Timeout};
     return std::nullopt;
 }
 } // namespace
