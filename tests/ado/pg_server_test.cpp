@@ -130,17 +130,25 @@ TEST_F(adoPgServer, FailuresReadAsSqlServers) {
         long number;
         long native;
         const char* state;
+        const char* text; // how SQL Server's text begins
+        bool terminated;  // SQL Server's closing notice follows
     } cases[] = {
         {"duplicate primary key", "INSERT INTO BRELKATO VALUES ('   1', 'otro')", errors::IntegrityViolation,
-         2627, "23000"},
-        {"duplicate in a unique index", "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('b', 'Banco')",
-         errors::IntegrityViolation, 2601, "23000"},
+         2627, "23000", "Violation of PRIMARY KEY or UNIQUE constraint.", true},
+        {"duplicate in a unique index", "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('b', 'BANCO')",
+         errors::IntegrityViolation, 2601, "23000", "Cannot insert duplicate key row", true},
         {"null where none is allowed", "INSERT INTO BRELKATO (codigo, descripcion) VALUES (NULL, 'x')",
-         errors::IntegrityViolation, 515, "23000"},
+         errors::IntegrityViolation, 515, "23000", "Cannot insert the value NULL", true},
         {"reference", "INSERT INTO TA_TAREAS (USUARIO, TAREA) VALUES ('ADMIN', 999)",
-         errors::IntegrityViolation, 547, "23000"},
+         errors::IntegrityViolation, 547, "23000", "The statement conflicted with a REFERENCE constraint",
+         true},
         {"text too long", "UPDATE BRELKATO SET descripcion = REPLICATE('x', 51) WHERE codigo = '   1'",
-         errors::DataOverflow, 8152, "22001"},
+         errors::DataOverflow, 8152, "22001", "String or binary data would be truncated", true},
+        {"missing table", "SELECT * FROM dbo.NO_HAY_TAL", errors::ObjectNotFound, 208, "42S02",
+         "Invalid object name", false},
+        {"missing column", "SELECT no_hay_tal FROM BRELKATO", errors::CommandFailed, 207, "42S22",
+         "Invalid column name", false},
+        {"syntax", "SELECT FROM WHERE", errors::CommandFailed, 102, "42000", "Incorrect syntax", false},
     };
     db_.Execute(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('a', 'Caja')"));
     ASSERT_TRUE(base_.comoAdministrador(
@@ -150,11 +158,12 @@ TEST_F(adoPgServer, FailuresReadAsSqlServers) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(errorNumber([&] { db_.Execute(QString::fromUtf8(c.sql)); }), c.number);
-        ASSERT_GE(db_.Errors().Count(), 2);
+        ASSERT_GE(db_.Errors().Count(), 1);
         EXPECT_EQ(db_.Errors().Item(0).NativeError, c.native);
         EXPECT_EQ(db_.Errors().Item(0).SQLState, QString::fromUtf8(c.state));
-        // SQL Server's closing notice comes last.
-        EXPECT_EQ(db_.Errors().Item(db_.Errors().Count() - 1).NativeError, 3621);
+        EXPECT_TRUE(db_.Errors().Item(0).Description.startsWith(QString::fromUtf8(c.text)))
+            << db_.Errors().Item(0).Description.toStdString();
+        EXPECT_EQ(db_.Errors().Item(db_.Errors().Count() - 1).NativeError == 3621, c.terminated);
     }
 }
 
@@ -184,6 +193,7 @@ TEST_F(adoPgServer, ALockHeldByAnotherWorkstationTimesOutWith1222AndARetrySuccee
     EXPECT_LT(reloj.elapsed(), 30000);
     ASSERT_GE(db_.Errors().Count(), 1);
     EXPECT_EQ(db_.Errors().Item(0).NativeError, 1222);
+    EXPECT_TRUE(db_.Errors().Item(0).Description.startsWith(QStringLiteral("Lock request time out")));
     otra.RollbackTrans();
     db_.Execute(QStringLiteral("UPDATE BRELKATO SET descripcion = 'mío' WHERE codigo = '   1'"));
     EXPECT_EQ(texto(QStringLiteral("SELECT descripcion FROM BRELKATO WHERE codigo = '   1'")),
