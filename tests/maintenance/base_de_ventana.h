@@ -5,6 +5,8 @@
 // reaches a server (the server value "postgresql:host,port", the suite's login). Both get the
 // suite's tables from their own script in database/; the test body is the same for both.
 
+#include "otra_estacion.h"
+
 #include "ado/sqlite/text_collation.h"
 #include "data/db_dll.h"
 
@@ -36,6 +38,8 @@ public:
     virtual void apuntar(data::DB_Dll& db) const = 0;
     // The command that opens it in the window program of its own process (ventana_remota).
     virtual QString ordenDeApertura() const = 0;
+    // Another workstation on it.
+    virtual std::unique_ptr<OtraEstacion> otraEstacion() const = 0;
 };
 
 class BaseSqlite final : public BaseDeVentana {
@@ -72,6 +76,9 @@ public:
         db.gDBName = ruta_;
     }
     QString ordenDeApertura() const override { return QStringLiteral("abrir ") + ruta_; }
+    std::unique_ptr<OtraEstacion> otraEstacion() const override {
+        return std::make_unique<OtraEstacionSqlite>(ruta_);
+    }
     const QString& ruta() const { return ruta_; }
 
 private:
@@ -113,6 +120,9 @@ public:
     }
     QString ordenDeApertura() const override {
         return QStringLiteral("conectar %1 %2").arg(servidor_.servidor(), servidor_.nombre());
+    }
+    std::unique_ptr<OtraEstacion> otraEstacion() const override {
+        return std::make_unique<OtraEstacionPostgres>(servidor_.cadenaOdbc());
     }
 
 private:

@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-using ventana_testing::OtraEstacion;
-
 namespace {
 
 // One workstation: the window program driven through its standard input.
@@ -117,7 +115,7 @@ TEST_P(DosEstaciones, TheSameNewCodeSavedTwiceKeepsTheFirstAndShowsItToTheSecond
               QStringLiteral("Editado A"));
     EXPECT_EQ(base->valor("SELECT COUNT(*) FROM BRELKATO"), QStringLiteral("4"));
     if (const auto* archivo = dynamic_cast<const ventana_testing::BaseSqlite*>(base.get()))
-        EXPECT_EQ(OtraEstacion(archivo->ruta()).integridad(), QStringLiteral("ok"));
+        EXPECT_EQ(ventana_testing::OtraEstacionSqlite(archivo->ruta()).integridad(), QStringLiteral("ok"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bases, DosEstaciones, ::testing::ValuesIn(ventana_testing::basesDeVentana),

@@ -89,6 +89,14 @@ public:
         return QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =%2;UId=%2;Pwd=%2;")
             .arg(servidor(), name_);
     }
+    // An ODBC connection string of its own to the database, by the same login: statements go as
+    // written, not rewritten from T-SQL.
+    QString cadenaOdbc() const {
+        return QStringLiteral("DRIVER={%1};SERVER=%2;PORT=%3;DATABASE=%4;UID=%4;PWD=%4;")
+            .arg(
+                qEnvironmentVariable("BRELKATO_ODBC_POSTGRESQL_DRIVER", QStringLiteral("PostgreSQL Unicode")),
+                host_, port_, name_);
+    }
     const QString& nombre() const { return name_; }
     const QString& salida() const { return output_; }
     const QString& errores() const { return errors_; }
