@@ -62,7 +62,7 @@ class DosEstaciones : public ::testing::TestWithParam<const char*> {};
 
 } // namespace
 
-TEST_P(DosEstaciones, TheSameNewCodeSavedTwiceKeepsTheFirstAndShowsItToTheSecond) {
+TEST_P(DosEstaciones, WhatOneSavesOrDeletesTheOtherNeverOverwritesBlindly) {
     BRELKATO_BASE_DE_VENTANA(std::string(GetParam()));
     testing_support::TempFolder carpeta;
     const auto base = ventana_testing::nuevaBase(GetParam());
@@ -113,6 +113,22 @@ TEST_P(DosEstaciones, TheSameNewCodeSavedTwiceKeepsTheFirstAndShowsItToTheSecond
     EXPECT_EQ(b.descripcion(), QStringLiteral("Editado B")) << "B keeps what was typed";
     EXPECT_EQ(base->valor("SELECT descripcion FROM BRELKATO WHERE codigo = '   2'"),
               QStringLiteral("Editado A"));
+    EXPECT_EQ(base->valor("SELECT COUNT(*) FROM BRELKATO"), QStringLiteral("4"));
+
+    // A row deleted by one while the other shows it: the other's save writes it again, with
+    // what its operator typed.
+    a.orden(QStringLiteral("codigo 1"));
+    b.orden(QStringLiteral("codigo 1"));
+    ASSERT_EQ(b.descripcion(), QStringLiteral("Auto"));
+    a.orden(QStringLiteral("responder 6"));
+    a.orden(QStringLiteral("borrar"));
+    EXPECT_FALSE(a.hayError());
+    EXPECT_EQ(base->valor("SELECT COUNT(*) FROM BRELKATO WHERE codigo = '   1'"), QStringLiteral("0"));
+    b.orden(QStringLiteral("descripcion Auto B"));
+    b.orden(QStringLiteral("grabar"));
+    EXPECT_FALSE(b.hayError());
+    EXPECT_EQ(base->valor("SELECT descripcion FROM BRELKATO WHERE codigo = '   1'"),
+              QStringLiteral("Auto B"));
     EXPECT_EQ(base->valor("SELECT COUNT(*) FROM BRELKATO"), QStringLiteral("4"));
     if (const auto* archivo = dynamic_cast<const ventana_testing::BaseSqlite*>(base.get()))
         EXPECT_EQ(ventana_testing::OtraEstacionSqlite(archivo->ruta()).integridad(), QStringLiteral("ok"));

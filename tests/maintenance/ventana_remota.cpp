@@ -12,6 +12,7 @@
 //   descripcion <text>  types the description
 //   responder <n>       the answer code for the next message box
 //   grabar              F2
+//   borrar              the Borrar command (its confirmation answered from the queue)
 //   salir               ends the program
 #include "data/db_dll.h"
 #include "maintenance/frm_brelkato.h"
@@ -103,6 +104,8 @@ int main(int argc, char** argv) {
             dialogos.respuestas.push_back(argumento.toInt());
         } else if (orden == QStringLiteral("grabar")) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        } else if (orden == QStringLiteral("borrar")) {
+            ventana->click(QStringLiteral("BORRAR"));
         }
         QString ultima = dialogos.ultima;
         ultima.replace(QStringLiteral("\r\n"), QStringLiteral("/"));
