@@ -28,6 +28,12 @@ public:
         return true;
     }
 
+    // Another server of this machine instead (one a test runs of its own).
+    void en(const QString& host, const QString& port) {
+        host_ = host;
+        port_ = port;
+    }
+
     // Makes the role and the database `name` (lower case, as PostgreSQL keeps unquoted names),
     // dropping earlier ones, and loads each script (relative to the source folder) as that role.
     // Gives the failure's text, empty on success.
