@@ -9,14 +9,15 @@
 // - one keystroke of incremental search at 1,000,000 rows, the window drawn again after it: at
 //   most 16 ms. The keystroke measured is the worst kind: every row begins with the letter
 //   already in the box and only the last row with the one typed, so every row is looked at.
-//
 // - run under scripts/with-postgres (BRELKATO_PG_ODBC set), F5 to the list filled with 100,000
 //   rows of a PostgreSQL server reached as the program reaches it (the server value
 //   "postgresql:host,port", statements rewritten from T-SQL), against a plain ODBC read (SQLFetch,
 //   SQLGetData) of the same rows with the same statement as the server receives it: at most 2
 //   times.
 //
-// Each prints its ratio; the exit status is 1 when any is above its allowance.
+// Each F5 is timed from the key to the list as described; what the window "Tipos de Vehiculos"
+// does once the list has closed is not counted. Each prints its ratio; the exit status is 1 when
+// any is above its allowance.
 #include "ado/connection.h"
 #include "ado/pgsql/pg_rewriter.h"
 #include "ado/recordset.h"
@@ -51,12 +52,11 @@ namespace {
 class Dialogs final : public platform::OperatorDialogs {
 public:
     std::function<void(query::Lib_FrmCons3&)> alMostrar;
-    // The list closed without a row leaves the code empty, which the window points out.
+    // The list closed without a row leaves the code empty, which the window points out; with every
+    // code of the field's width taken, the window says it proposes none.
     int messageBox(const platform::MessageBoxRequest& request) override {
-        if (request.text.contains(QStringLiteral("Debe informar el Codigo")))
-            return platform::answer::OK;
-        // Every code the code field's four digits can hold is taken: the window proposes none.
-        if (request.text.startsWith(QStringLiteral("No quedan codigos numericos libres")))
+        if (request.text.contains(QStringLiteral("Debe informar el Codigo")) ||
+            request.text.contains(QStringLiteral("No quedan codigos numericos libres")))
             return platform::answer::OK;
         std::fprintf(stderr, "unexpected box: %s\n", qPrintable(request.text));
         std::abort();
@@ -199,9 +199,12 @@ void f5(benchmark::State& state, std::function<void(query::Lib_FrmCons3&)> alMos
     ventana.Inicializa();
     ventana.txtFields[0]->setFocus();
     bool mostrada = false;
+    // The time ends when the list is as `alMostrar` waits for it: what the window does after the
+    // list closes (the "Debe informar el Codigo" box, a new code proposed) is not the list's.
     dialogs().alMostrar = [&](query::Lib_FrmCons3& lista) {
         mostrada = true;
         alMostrar(lista);
+        state.PauseTiming();
     };
     for (auto _ : state) {
         mostrada = false;
@@ -210,6 +213,7 @@ void f5(benchmark::State& state, std::function<void(query::Lib_FrmCons3&)> alMos
             state.SkipWithError("F5 showed no list");
             break;
         }
+        state.ResumeTiming();
     }
     data::gDB().gCnn.closeQuietly();
 }

@@ -51,11 +51,17 @@ protected:
 
     long count(const QString& sql) { return db_.Execute(sql).Fields(0).Value().toLong(); }
 
-    // Runs the stock sqlite3 shell on the file; its output and exit status.
-    std::pair<QString, int> stockSqlite(const QString& sql) {
+    // Runs the stock sqlite3 shell on the file, with or without the program's collation extension;
+    // its output and exit status.
+    enum class Collation { Missing, Loaded };
+    std::pair<QString, int> stockSqlite(const QString& sql, Collation collation = Collation::Missing) {
+        QStringList arguments{QStringLiteral("-bail")};
+        if (collation == Collation::Loaded)
+            arguments << QStringLiteral("-cmd") << QStringLiteral(".load " BRELKATO_SQLITE_EXTENSION);
+        arguments << path_ << sql;
         QProcess shell;
         shell.setProcessChannelMode(QProcess::MergedChannels);
-        shell.start(QStringLiteral("sqlite3"), {path_, sql});
+        shell.start(QStringLiteral("sqlite3"), arguments);
         EXPECT_TRUE(shell.waitForFinished(30000));
         return {QString::fromUtf8(shell.readAll()).trimmed(), shell.exitCode()};
     }
@@ -247,6 +253,40 @@ TEST_F(adoSqliteServerRules, FilesStayValidForStockSqliteOrAreRefusedLoudly) {
                   .Value()
                   .toLong(),
               1);
+}
+
+// With the program's collation loaded, the stock shell checks, rebuilds and writes the file in
+// the program's own order: keys stay unique under the server's rules.
+TEST_F(adoSqliteServerRules, StockSqliteWithTheCollationExtensionKeepsTheFileValid) {
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+        GTEST_SKIP() << "the sqlite3 shell is not installed";
+    for (const char* code : {"à", "Ê", "É", "á", "è", "ñ", "Z", "a"})
+        db_.Execute(QStringLiteral("INSERT INTO BRELKATO VALUES ('%1', 'x')").arg(QString::fromUtf8(code)));
+    db_.Close();
+    const struct {
+        const char* sql;
+        const char* output;
+    } steps[] = {
+        {"PRAGMA integrity_check", "ok"},
+        {"REINDEX", ""},
+        {"VACUUM", ""},
+        {"PRAGMA integrity_check", "ok"},
+        {"SELECT group_concat(rtrim(codigo), ',') FROM (SELECT codigo FROM BRELKATO ORDER BY codigo)",
+         "a,à,á,è,É,Ê,ñ,Z"},
+        {"SELECT COUNT(*) FROM BRELKATO WHERE codigo = 'Ñ  '", "1"},
+        {"INSERT INTO BRELKATO VALUES ('b', 'y')", ""},
+        {"PRAGMA integrity_check", "ok"},
+    };
+    for (const auto& step : steps) {
+        const auto [output, status] = stockSqlite(QString::fromUtf8(step.sql), Collation::Loaded);
+        EXPECT_EQ(status, 0) << step.sql << ": " << output.toStdString();
+        EXPECT_EQ(output, QString::fromUtf8(step.output)) << step.sql;
+    }
+    // A key that repeats another under the server's rules is refused by the shell too.
+    const auto [output, status] =
+        stockSqlite(QStringLiteral("INSERT INTO BRELKATO VALUES ('A   ', 'y')"), Collation::Loaded);
+    EXPECT_NE(status, 0);
+    EXPECT_TRUE(output.contains(QLatin1String("UNIQUE constraint failed"))) << output.toStdString();
 }
 
 // A file made by an earlier version (text columns COLLATE NOCASE) is brought up to date when

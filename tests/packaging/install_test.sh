@@ -45,7 +45,7 @@ dpkg-deb -f "$deb" Depends | grep -q "libqt6printsupport6" || fail "el paquete n
 root="$work/raiz"
 dpkg-deb -x "$deb" "$root"
 program="$root/usr/lib/brelkato"
-for file in usr/bin/brelkato usr/bin/brelkato-admin usr/lib/brelkato/brelkato usr/lib/brelkato/brelkato-admin \
+for file in usr/bin/brelkato usr/bin/brelkato-admin usr/lib/brelkato/brelkato usr/lib/brelkato/brelkato-admin usr/lib/brelkato/brelkato-sqlite.so \
     usr/lib/brelkato/ABM2021.bmp usr/lib/brelkato/ABM2021i.bmp usr/lib/brelkato/dorvane.ico \
     usr/lib/brelkato/Styles/Vista.qss usr/lib/brelkato/carpeta-compartida usr/share/applications/brelkato.desktop \
     usr/share/icons/hicolor/64x64/apps/brelkato.png usr/share/brelkato/database/sqlserver/schema.sql \
@@ -145,7 +145,14 @@ run_as_user "$home" "$root/usr/bin/brelkato-admin" usuario "$home/empresa.db" GE
     fail "usuario --admin fallo"
 reaches_window run_as_user "$home" "$root/usr/bin/brelkato" \
     "@Server=sqlite;@DbName=$home/empresa.db;@Usuario=GERENTE;@Password=g1;"
-[ "$(sqlite3 "$home/empresa.db" "SELECT COUNT(*) FROM BRELKATO")" = 0 ] || fail "la base nueva trae filas"
+# The stock shell reads and checks the program's files with the installed collation extension.
+stock_sqlite() {
+    sqlite3 -bail -cmd ".load $program/brelkato-sqlite" "$@"
+}
+[ "$(stock_sqlite "$home/empresa.db" "SELECT COUNT(*) FROM BRELKATO")" = 0 ] || fail "la base nueva trae filas"
+for base in "$home/empresa.db" "$data/brelkato.db"; do
+    [ "$(stock_sqlite "$base" "PRAGMA integrity_check")" = ok ] || fail "sqlite3 no encuentra sana $base"
+done
 
 echo "== nada se copia de la carpeta del programa"
 chmod u+w "$program"

@@ -71,7 +71,23 @@ std::vector<Token> tokenize(const QString& sql) {
 }
 
 bool is(const Token& token, const char* word) {
-    return token.kind == Kind::Word && token.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    // Called for every token against every keyword the rewriters look for: the words are ASCII,
+    // so a letter-by-letter comparison folding A-Z settles it without a general string compare.
+    if (token.kind != Kind::Word)
+        return false;
+    const QChar* letter = token.text.constData();
+    const qsizetype size = token.text.size();
+    qsizetype i = 0;
+    for (; i < size && word[i] != '\0'; ++i) {
+        const char16_t c = letter[i].unicode();
+        const char16_t lower = (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+        const char w = word[i];
+        const char16_t wordLower =
+            (w >= 'A' && w <= 'Z') ? static_cast<char16_t>(w + 32) : static_cast<char16_t>(w);
+        if (lower != wordLower)
+            return false;
+    }
+    return i == size && word[i] == '\0';
 }
 bool isSymbol(const Token& token, char16_t symbol) {
     return token.kind == Kind::Symbol && token.text.size() == 1 && token.text[0] == symbol;
