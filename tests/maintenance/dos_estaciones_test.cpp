@@ -130,8 +130,9 @@ TEST_P(DosEstaciones, WhatOneSavesOrDeletesTheOtherNeverOverwritesBlindly) {
     EXPECT_EQ(base->valor("SELECT descripcion FROM BRELKATO WHERE codigo = '   1'"),
               QStringLiteral("Auto B"));
     EXPECT_EQ(base->valor("SELECT COUNT(*) FROM BRELKATO"), QStringLiteral("4"));
-    if (const auto* archivo = dynamic_cast<const ventana_testing::BaseSqlite*>(base.get()))
+    if (const auto* archivo = dynamic_cast<const ventana_testing::BaseSqlite*>(base.get())) {
         EXPECT_EQ(ventana_testing::OtraEstacionSqlite(archivo->ruta()).integridad(), QStringLiteral("ok"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Bases, DosEstaciones, ::testing::ValuesIn(ventana_testing::basesDeVentana),
