@@ -11,7 +11,7 @@
 //   already in the box and only the last row with the one typed, so every row is looked at.
 // - run under scripts/with-postgres (BRELKATO_PG_ODBC set), F5 to the list filled with 100,000
 //   rows of a PostgreSQL server reached as the program reaches it (the server value
-//   "postgresql:host,port", statements rewritten from T-SQL), against a plain ODBC read (SQLFetch,
+//   "postgresql+host,port", statements rewritten from T-SQL), against a plain ODBC read (SQLFetch,
 //   SQLGetData) of the same rows with the same statement as the server receives it: at most 2
 //   times.
 //
@@ -241,7 +241,7 @@ void BM_F5ListaLlena100000(benchmark::State& state) {
 }
 
 void BM_F5ListaLlenaServidor100000(benchmark::State& state) {
-    connect(QStringLiteral("postgresql:%1,%2").arg(servidor().host, servidor().port), servidor().database);
+    connect(QStringLiteral("postgresql+%1,%2").arg(servidor().host, servidor().port), servidor().database);
     f5(state, llena);
 }
 

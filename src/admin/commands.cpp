@@ -28,7 +28,7 @@ QString usageText() {
                "      Si ya estan alli tal como se crearon, no las toca y escribe el mismo texto.\n"
                "  brelkato-admin demo --server SERVIDOR [BASE]\n"
                "      Crea la demostracion en la base BASE (brelkato si falta) de un servidor\n"
-               "      PostgreSQL, SERVIDOR escrito como en el texto de inicio (postgresql:HOST[,PUERTO]).\n"
+               "      PostgreSQL, SERVIDOR escrito como en el texto de inicio (postgresql+HOST[,PUERTO]).\n"
                "      La base y su inicio de sesion (un rol llamado como la base, con esa clave) los crea\n"
                "      el administrador del servidor; si el servidor tiene la base DV_ESTADISTICAS (con\n"
                "      su rol), tambien la carga. Escribe el texto de inicio que la abre.\n"

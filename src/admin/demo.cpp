@@ -253,7 +253,7 @@ ServerDemo createServerDemo(const QString& server, const QString& database) {
                          AdminError::Kind::BadArguments);
     if (!ado::odbc::namesPostgreSql(programConnectionString(trimmedServer, trimmedDatabase)))
         throw AdminError(QStringLiteral("demo --server crea la demostracion en un servidor PostgreSQL "
-                                        "(postgresql:SERVIDOR[,PUERTO]); en SQL Server cargue "
+                                        "(postgresql+SERVIDOR[,PUERTO]); en SQL Server cargue "
                                         "database/sqlserver/schema.sql y agregue los usuarios con "
                                         "brelkato-admin usuario --server."),
                          AdminError::Kind::BadArguments);

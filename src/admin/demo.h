@@ -40,7 +40,7 @@ struct DemoDatabases {
 DemoDatabases createDemo(const QString& folder);
 
 // The demo on a PostgreSQL server (`server` as the launch text writes it,
-// "postgresql:host[,port]"), in the database `database` that the server's administrator made
+// "postgresql+host[,port]"), in the database `database` that the server's administrator made
 // with its login by the suite's convention (a role named like the database, that name its
 // password, owning it). Loads database/postgresql's schema and demo data in one transaction
 // (a failure leaves the database as it was) and the demo users; the statistics database

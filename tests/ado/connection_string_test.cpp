@@ -89,12 +89,12 @@ const OdbcCase odbcCases[] = {
     // A PostgreSQL server named in the launch text's server value, in the SQL Server string the
     // program builds: Debian's PostgreSQL driver, the port apart, the login of the suite.
     {"PostgreSqlServerValue",
-     "PROVIDER=SQLOLEDB;Server=postgresql:db01,5433;Database =EMPRESA;UId=EMPRESA;"
+     "PROVIDER=SQLOLEDB;Server=postgresql+db01,5433;Database =EMPRESA;UId=EMPRESA;"
      "Pwd=EMPRESA;",
      "", "", "FreeTDS",
      "DRIVER={PostgreSQL Unicode};SERVER=db01;PORT=5433;DATABASE=EMPRESA;UID=EMPRESA;PWD=EMPRESA;"},
     {"PostgreSqlServerValueAnyCaseWithoutPort",
-     "PROVIDER=SQLOLEDB;Server= PostgreSQL:db01 ;Database =E;"
+     "PROVIDER=SQLOLEDB;Server= PostgreSQL+db01 ;Database =E;"
      "UId=E;Pwd=E;Persist Security Info=False;sslmode=disable;",
      "", "", "FreeTDS", "DRIVER={PostgreSQL Unicode};SERVER=db01;DATABASE=E;UID=E;PWD=E;sslmode=disable;"},
     {"PostgreSqlOnThisMachine", "PROVIDER=SQLOLEDB;Server=postgresql;Database =E;UId=E;Pwd=E;", "U", "P",

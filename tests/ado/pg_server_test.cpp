@@ -1,5 +1,5 @@
 // The program's T-SQL on a real PostgreSQL server (scripts/with-postgres), reached as the program
-// reaches it: the server value "postgresql:host,port" in SQL Server's connection string, the
+// reaches it: the server value "postgresql+host,port" in SQL Server's connection string, the
 // suite's login, the tables of database/postgresql/schema.sql. Statements run rewritten, failures
 // read as SQL Server's, and text compares as the suite's server compares it.
 #include "ado_test_support.h"

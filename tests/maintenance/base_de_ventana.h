@@ -2,7 +2,7 @@
 
 // The database a window test runs on, one of two: an SQLite file (the embedded database) or a
 // database of the private PostgreSQL server of scripts/with-postgres, reached as the program
-// reaches a server (the server value "postgresql:host,port", the suite's login). Both get the
+// reaches a server (the server value "postgresql+host,port", the suite's login). Both get the
 // suite's tables from their own script in database/; the test body is the same for both.
 
 #include "otra_estacion.h"

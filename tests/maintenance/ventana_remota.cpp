@@ -7,7 +7,7 @@
 //   abrir <file>        connects to the SQLite file and prepares an empty record
 //   conectar <server> <database>
 //                       the same on a server database, by the suite's login (a PostgreSQL
-//                       server is written "postgresql:host,port")
+//                       server is written "postgresql+host,port")
 //   codigo <text>       types the code and Enter
 //   descripcion <text>  types the description
 //   responder <n>       the answer code for the next message box

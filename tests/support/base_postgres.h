@@ -3,7 +3,7 @@
 // A database of the private PostgreSQL server (scripts/with-postgres) made as the suite's
 // convention wants it: a role named like the database whose password is that same name, owning
 // the database, with the PostgreSQL scripts of database/postgresql loaded by that role. The
-// program reaches it with the server value "postgresql:host,port". Dropped when destroyed.
+// program reaches it with the server value "postgresql+host,port". Dropped when destroyed.
 
 #include "servidor_postgres.h"
 
@@ -89,7 +89,7 @@ public:
     ~BasePostgres() { quitar(); }
 
     // The launch text's server value for this server.
-    QString servidor() const { return QStringLiteral("postgresql:%1,%2").arg(host_, port_); }
+    QString servidor() const { return QStringLiteral("postgresql+%1,%2").arg(host_, port_); }
     // The connection string the program builds for it (SQL Server's, with the suite's login).
     QString cadenaAdo() const {
         return QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =%2;UId=%2;Pwd=%2;")

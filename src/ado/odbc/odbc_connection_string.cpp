@@ -57,7 +57,7 @@ const QString postgreSqlPrefix = QStringLiteral("postgresql");
 bool isPostgreSqlServer(const QString& server) {
     const QString value = server.trimmed();
     return value.compare(postgreSqlPrefix, Qt::CaseInsensitive) == 0 ||
-           value.startsWith(postgreSqlPrefix + u':', Qt::CaseInsensitive);
+           value.startsWith(postgreSqlPrefix + u'+', Qt::CaseInsensitive);
 }
 
 QString driverAttribute(const QString& driver) {

@@ -20,7 +20,7 @@ namespace ado::odbc {
 //  - "Provider=OraOLEDB.Oracle..." with Data Source, User Id and Password becomes
 //    "DRIVER={oracleDriver};DBQ=...;UID=...;PWD=...;".
 //  - a PostgreSQL server ("Provider=PostgreSQL", or a server value written
-//    "postgresql:host[,port]" in any of the strings above but Oracle's) becomes
+//    "postgresql+host[,port]" in any of the strings above but Oracle's) becomes
 //    "DRIVER={postgreSqlDriver};SERVER=host;PORT=port;DATABASE=db;UID=user;PWD=password;" and
 //    the attributes the translation does not read, as they were written.
 // User and password given to Open, when not empty, replace those of the string. Values holding
@@ -30,7 +30,7 @@ QString toOdbcConnectionString(const QString& adoString, const QString& userId, 
                                const QString& postgreSqlDriver = QStringLiteral("PostgreSQL Unicode"));
 
 // Whether the ADO connection string names a PostgreSQL server: "Provider=PostgreSQL", or a
-// server value "postgresql:host[,port]" (any letter case; "postgresql" alone is this machine).
+// server value "postgresql+host[,port]" (any letter case; "postgresql" alone is this machine).
 bool namesPostgreSql(const QString& adoString);
 
 // The driver for PostgreSQL connections: BRELKATO_ODBC_POSTGRESQL_DRIVER, else the key
