@@ -96,7 +96,8 @@ const RewriteCase cases[] = {
      "UPDATE T SET d = 'Auto  ' WHERE codigo = '1   ' AND 'x ' <> d OR c IN ('a ', 'b')",
      "UPDATE T SET d = 'Auto  ' WHERE codigo = '1' AND 'x' <> d OR c IN ('a', 'b')"},
     {"WrittenLiteralsKeepThem", "INSERT INTO T VALUES ('a  ', 'b ')", "INSERT INTO T VALUES ('a  ', 'b ')"},
-    {"BlankLiteralIsEmpty", "SELECT * FROM T WHERE d = ' ' OR e = ''", "SELECT * FROM T WHERE d = '' OR e = ''"},
+    {"BlankLiteralIsEmpty", "SELECT * FROM T WHERE d = ' ' OR e = ''",
+     "SELECT * FROM T WHERE d = '' OR e = ''"},
     // Batches.
     {"BatchGetsSeparators", "INSERT INTO T VALUES (1)\r\nUPDATE U SET a = 2\r\nDELETE FROM V",
      "INSERT INTO T VALUES (1);\r\nUPDATE U SET a = 2;\r\nDELETE FROM V"},
@@ -109,6 +110,16 @@ const RewriteCase cases[] = {
 };
 
 #undef FOLD
+
+TEST(adoPgColumnNames, TakeTheStatementsSpelling) {
+    const QString sql = QStringLiteral("SELECT Descripcion, b.CODIGO, 'codigo' AS x, [Precio] FROM T b "
+                                       "WHERE descripcion = 1 ORDER BY CODIGO");
+    EXPECT_EQ(ado::pgsql::namesAsWritten(sql, {QStringLiteral("descripcion"), QStringLiteral("codigo"),
+                                               QStringLiteral("x"), QStringLiteral("precio"),
+                                               QStringLiteral("otra")}),
+              (QStringList{QStringLiteral("Descripcion"), QStringLiteral("CODIGO"), QStringLiteral("x"),
+                           QStringLiteral("Precio"), QStringLiteral("otra")}));
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, adoPgRewriter, ::testing::ValuesIn(cases),
                          [](const auto& info) { return std::string(info.param.name); });

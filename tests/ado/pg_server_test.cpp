@@ -72,9 +72,11 @@ TEST_F(adoPgServer, TheProgramsStatementsRunRewritten) {
         SCOPED_TRACE(c.sql);
         EXPECT_EQ(texto(QString::fromUtf8(c.sql)), QString::fromUtf8(c.expected));
     }
-    // A column alias keeps its letters, as SQL Server's do.
-    Recordset rs = db_.Execute(QStringLiteral("SELECT descripcion AS [Descripción] FROM BRELKATO"));
+    // Columns are named as the statement writes them, as SQL Server names them.
+    Recordset rs =
+        db_.Execute(QStringLiteral("SELECT descripcion AS [Descripción], Codigo FROM BRELKATO WHERE 1 = 0"));
     EXPECT_EQ(rs.Fields(0).Name(), QStringLiteral("Descripción"));
+    EXPECT_EQ(rs.Fields(1).Name(), QStringLiteral("Codigo"));
 }
 
 TEST_F(adoPgServer, TextComparesBlindToCaseSensitiveToAccentsWithoutTrailingBlanks) {

@@ -70,7 +70,7 @@ public:
     QString providerName() const override { return QStringLiteral("ODBC"); }
 
     detail::ExecuteResult execute(const QString& sql) override {
-        return watchingTheLink([&] { return run(dialect(sql)); });
+        return watchingTheLink([&] { return run(dialect(sql), postgreSql_ ? &sql : nullptr); });
     }
 
     long executeWithParameters(const QString& sql, const std::vector<Value>& parameters) override {
@@ -192,7 +192,9 @@ private:
     // are open. The first result with columns is kept. A failure met in any result (SQL Server
     // reports an error of a batch's later statement only when its result is reached) raises every
     // diagnostic record gathered so far, the notices of the earlier results first.
-    detail::ExecuteResult run(const QString& sql) {
+    // On PostgreSQL, `written` is the statement as the program wrote it, whose letter case the
+    // result's column names take back (pgsql::namesAsWritten).
+    detail::ExecuteResult run(const QString& sql, const QString* written = nullptr) {
         auto statement = newStatement();
         std::vector<Error> notices;
         auto keepNotices = [&](SQLRETURN rc) {
@@ -208,6 +210,14 @@ private:
             detail::ExecuteResult result;
             for (;;) {
                 std::vector<Column> columns = describeAll(statement->handle);
+                if (written && !columns.empty()) {
+                    QStringList names;
+                    for (const Column& column : columns)
+                        names.append(column.name);
+                    names = pgsql::namesAsWritten(*written, names);
+                    for (std::size_t i = 0; i < columns.size(); ++i)
+                        columns[i].name = names.at(static_cast<qsizetype>(i));
+                }
                 if (!columns.empty()) {
                     std::vector<Row> rows = readAllRows(statement->handle, columns);
                     if (!result.cursor)

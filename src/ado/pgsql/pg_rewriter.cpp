@@ -389,4 +389,21 @@ QString rewriteSql(const QString& sql) {
     return joined(tokens, 0, tokens.size());
 }
 
+QStringList namesAsWritten(const QString& sql, const QStringList& names) {
+    const std::vector<Token> tokens = tokenize(sql);
+    QStringList spelled = names;
+    for (QString& name : spelled) {
+        for (const Token& token : tokens) {
+            const QString written = token.kind == Kind::Name && token.text.size() >= 2
+                                        ? token.text.mid(1, token.text.size() - 2)
+                                        : (token.kind == Kind::Word ? token.text : QString());
+            if (!written.isEmpty() && written.compare(name, Qt::CaseInsensitive) == 0) {
+                name = written;
+                break;
+            }
+        }
+    }
+    return spelled;
+}
+
 } // namespace ado::pgsql

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace ado::pgsql {
 
@@ -30,5 +31,11 @@ inline constexpr const char* textCollationName = "brk_ci_as";
 //  - the statements of a batch that SQL Server runs without ";" between them get it.
 // Text inside literals and comments is never touched.
 QString rewriteSql(const QString& sql);
+
+// PostgreSQL folds the unquoted names of a statement to small letters, and names the result's
+// columns so; SQL Server names them as the statement writes them. Each name that the statement
+// writes (any letter case) takes the statement's spelling, the first one met; names the statement
+// does not write ("SELECT *") stay as the server gives them.
+QStringList namesAsWritten(const QString& sql, const QStringList& names);
 
 } // namespace ado::pgsql
