@@ -1,7 +1,7 @@
 // The window's save path against a second workstation on the same database (a file, or a
 // PostgreSQL server): locks held while the operator works, rows written or changed behind the
 // window's back, and the close of the run.
-#include "base_de_ventana.h"
+#include "support/base_de_ventana.h"
 
 #include "data/db_dll.h"
 #include "data/global_state.h"

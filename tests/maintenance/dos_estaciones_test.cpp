@@ -1,7 +1,7 @@
 // Two copies of the window, each in a process of its own, on one database (a file, or a
 // PostgreSQL server): what the second one saves never replaces what the first one saved.
-#include "base_de_ventana.h"
-#include "otra_estacion.h"
+#include "support/base_de_ventana.h"
+#include "support/otra_estacion.h"
 
 #include "support/temp_folder.h"
 

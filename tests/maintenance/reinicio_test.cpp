@@ -3,7 +3,7 @@
 // the server is away) and what the operator typed is saved, not lost. The server is one of the
 // test's own (scripts/pg-private): the shared one of scripts/with-postgres serves other tests
 // meanwhile.
-#include "base_de_ventana.h"
+#include "support/base_de_ventana.h"
 
 #include "data/db_dll.h"
 #include "data/global_state.h"

@@ -1,5 +1,5 @@
 // The vehicle-types window on a real database, driven by keys and toolbar commands.
-#include "base_de_ventana.h"
+#include "support/base_de_ventana.h"
 
 #include "ado/sqlite/text_collation.h"
 #include "data/db_dll.h"

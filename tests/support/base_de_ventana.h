@@ -5,7 +5,7 @@
 // reaches a server (the server value "postgresql+host,port", the suite's login). Both get the
 // suite's tables from their own script in database/; the test body is the same for both.
 
-#include "otra_estacion.h"
+#include "support/otra_estacion.h"
 
 #include "ado/sqlite/text_collation.h"
 #include "data/db_dll.h"
@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QStringList>
 
 #include <sqlite3.h>
 
@@ -22,6 +23,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ventana_testing {
 
@@ -34,6 +36,8 @@ public:
     virtual QString ejecutar(const QString& sql) = 0;
     // The first column of the first row of a query, "<ninguna>" without rows.
     virtual QString valor(const QString& sql) = 0;
+    // Every row of a query, each row its columns as text (a null as an empty text).
+    virtual std::vector<QStringList> filas(const QString& sql) = 0;
     // Points data access at the database, as the launch text would.
     virtual void apuntar(data::DB_Dll& db) const = 0;
     // The command that opens it in the window program of its own process (ventana_remota).
@@ -67,6 +71,22 @@ public:
         if (sqlite3_prepare_v2(base, sql.toUtf8().constData(), -1, &consulta, nullptr) == SQLITE_OK &&
             sqlite3_step(consulta) == SQLITE_ROW)
             resultado = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(consulta, 0)));
+        sqlite3_finalize(consulta);
+        sqlite3_close(base);
+        return resultado;
+    }
+    std::vector<QStringList> filas(const QString& sql) override {
+        std::vector<QStringList> resultado;
+        sqlite3* base = abrir();
+        sqlite3_stmt* consulta = nullptr;
+        sqlite3_prepare_v2(base, sql.toUtf8().constData(), -1, &consulta, nullptr);
+        while (sqlite3_step(consulta) == SQLITE_ROW) {
+            QStringList fila;
+            for (int i = 0; i < sqlite3_column_count(consulta); ++i)
+                fila.append(
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(consulta, i))));
+            resultado.push_back(fila);
+        }
         sqlite3_finalize(consulta);
         sqlite3_close(base);
         return resultado;
@@ -111,6 +131,26 @@ public:
             return servidor_.errores();
         return servidor_.salida().isEmpty() ? QStringLiteral("<ninguna>")
                                             : servidor_.salida().section(u'\n', 0, 0);
+    }
+    std::vector<QStringList> filas(const QString& sql) override {
+        std::vector<QStringList> resultado;
+        ado::Connection conexion;
+        try {
+            conexion.Open(servidor_.cadenaOdbc());
+            ado::Recordset registros = conexion.Execute(sql);
+            for (; !registros.EOF_(); registros.MoveNext()) {
+                QStringList fila;
+                for (long i = 0; i < registros.Fields().Count(); ++i) {
+                    const platform::Value valor = registros.Fields(i).Value();
+                    fila.append(valor.isNull() ? QString() : valor.toText());
+                }
+                resultado.push_back(fila);
+            }
+        } catch (const platform::RuntimeError& error) {
+            ADD_FAILURE() << sql.toStdString() << ": " << error.Description.toStdString();
+        }
+        conexion.closeQuietly();
+        return resultado;
     }
     void apuntar(data::DB_Dll& db) const override {
         db.gServidor = servidor_.servidor();
