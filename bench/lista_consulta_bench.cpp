@@ -9,10 +9,18 @@
 // - one keystroke of incremental search at 1,000,000 rows, the window drawn again after it: at
 //   most 16 ms. The keystroke measured is the worst kind: every row begins with the letter
 //   already in the box and only the last row with the one typed, so every row is looked at.
+// - run under scripts/with-postgres (BRELKATO_PG_ODBC set), F5 to the list filled with 100,000
+//   rows of a PostgreSQL server reached as the program reaches it (the server value
+//   "postgresql+host,port", statements rewritten from T-SQL), against a plain ODBC read (SQLFetch,
+//   SQLGetData) of the same rows with the same statement as the server receives it: at most 2
+//   times.
 //
 // Each F5 is timed from the key to the list as described; what the window "Tipos de Vehiculos"
 // does once the list has closed is not counted. Each prints its ratio; the exit status is 1 when
 // any is above its allowance.
+#include "ado/connection.h"
+#include "ado/pgsql/pg_rewriter.h"
+#include "ado/recordset.h"
 #include "ado/sqlite/text_collation.h"
 #include "data/db_dll.h"
 #include "maintenance/frm_brelkato.h"
@@ -30,6 +38,8 @@
 #include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
+#include <sql.h>
+#include <sqlext.h>
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -112,12 +122,64 @@ Databases& databases() {
     return instance;
 }
 
-void connect(const QString& path) {
+// The statement the engine builds for the list of BRELKATO.
+const QString listStatement =
+    QStringLiteral("SELECT TOP 1000000 descripcion,codigo FROM brelkato  ORDER BY descripcion");
+
+// The PostgreSQL server of scripts/with-postgres: a database of the suite's login with the
+// schema of database/postgresql and 100,000 vehicle types as in the SQLite files.
+struct Servidor {
+    QString host = QStringLiteral("127.0.0.1");
+    QString port;
+    QString database = QStringLiteral("brk_bench_lista");
+
+    Servidor() {
+        const QString superuser = qEnvironmentVariable("BRELKATO_PG_ODBC");
+        port = superuser.section(QStringLiteral("PORT="), 1).section(u';', 0, 0);
+        ado::Connection admin;
+        admin.Open(superuser);
+        admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(database));
+        admin.Execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(database));
+        admin.Execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%1'").arg(database));
+        admin.Execute(QStringLiteral("CREATE DATABASE %1 OWNER %1").arg(database));
+        admin.closeQuietly();
+        QFile schemaFile(QStringLiteral(BRELKATO_POSTGRESQL_SCHEMA));
+        if (!schemaFile.open(QIODevice::ReadOnly))
+            std::abort();
+        QString schema = QString::fromUtf8(schemaFile.readAll());
+        schema.replace(QStringLiteral("codigo      char(4)"), QStringLiteral("codigo      char(7)"));
+        ado::Connection own;
+        own.Open(odbc());
+        own.Execute(schema);
+        own.Execute(QStringLiteral(
+            "INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('TopConsArt', '1000000');"
+            "INSERT INTO BRELKATO SELECT lpad(k::text, 7), CASE WHEN k = 100000 THEN 'tzzz final' "
+            "ELSE 'tipo ' || lpad(k::text, 7, '0') END FROM generate_series(1, 100000) AS k;"
+            "ANALYZE BRELKATO"));
+        own.closeQuietly();
+    }
+    // Its ODBC string by the suite's login: statements go as written.
+    QString odbc() const {
+        return QStringLiteral("DRIVER={%1};SERVER=%2;PORT=%3;DATABASE=%4;UID=%4;PWD=%4;")
+            .arg(
+                qEnvironmentVariable("BRELKATO_ODBC_POSTGRESQL_DRIVER", QStringLiteral("PostgreSQL Unicode")),
+                host, port, database);
+    }
+};
+
+Servidor& servidor() {
+    static Servidor instance;
+    return instance;
+}
+
+void connect(const QString& server, const QString& database) {
     auto& db = data::gDB();
     db.gCnn.closeQuietly();
     db.gEsAdmin = true;
-    db.gServidor = QStringLiteral("sqlite");
-    db.gDBName = path;
+    db.gServidor = server;
+    db.gDBName = database;
+    db.gUsuario = database;
+    db.gUserPassWord = database;
     db.OpenServerADODB(false, 3, QString(), false, false);
     if (!db.gOpenFlag)
         std::abort();
@@ -147,11 +209,15 @@ Reloj& reloj() {
     return instance;
 }
 
+void connect(const QString& path) {
+    connect(QStringLiteral("sqlite"), path);
+}
+
 // The window "Tipos de Vehiculos" on the code field, the list window answered by `alMostrar`:
-// each iteration is one F5 up to what `alMostrar` waits for. What the window does once the list
-// has closed (the "Debe informar el Codigo" box, a new code proposed) is not the list's.
-void f5(benchmark::State& state, const QString& path, std::function<void(query::Lib_FrmCons3&)> alMostrar) {
-    connect(path);
+// each iteration is one F5 up to what `alMostrar` waits for. The database is already connected.
+// What the window does once the list has closed (the "Debe informar el Codigo" box, a new code
+// proposed) is not the list's.
+void f5(benchmark::State& state, std::function<void(query::Lib_FrmCons3&)> alMostrar) {
     maintenance::FRMBrelkato ventana;
     ventana.show();
     if (!QTest::qWaitForWindowExposed(&ventana))
@@ -215,7 +281,52 @@ void llena(query::Lib_FrmCons3& lista) {
 }
 
 void BM_F5ListaLlena100000(benchmark::State& state) {
-    f5(state, databases().rows100000, llena);
+    connect(databases().rows100000);
+    f5(state, llena);
+}
+
+void BM_F5ListaLlenaServidor100000(benchmark::State& state) {
+    connect(QStringLiteral("postgresql+%1,%2").arg(servidor().host, servidor().port), servidor().database);
+    f5(state, llena);
+}
+
+// The same rows with plain ODBC calls: the list's statement as the server receives it, each
+// value fetched into a buffer.
+void BM_LeerOdbcServidor100000(benchmark::State& state) {
+    SQLHENV environment = SQL_NULL_HENV;
+    SQLHDBC connection = SQL_NULL_HDBC;
+    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment);
+    SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLAllocHandle(SQL_HANDLE_DBC, environment, &connection);
+    const std::u16string text = servidor().odbc().toStdU16String();
+    if (!SQL_SUCCEEDED(SQLDriverConnectW(connection, nullptr,
+                                         reinterpret_cast<SQLWCHAR*>(const_cast<char16_t*>(text.c_str())),
+                                         SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)))
+        std::abort();
+    const std::u16string sql = ado::pgsql::rewriteSql(listStatement).toStdU16String();
+    for (auto _ : state) {
+        SQLHSTMT statement = SQL_NULL_HSTMT;
+        SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement);
+        if (!SQL_SUCCEEDED(SQLExecDirectW(
+                statement, reinterpret_cast<SQLWCHAR*>(const_cast<char16_t*>(sql.c_str())), SQL_NTS)))
+            std::abort();
+        long rows = 0;
+        SQLWCHAR buffer[64];
+        SQLLEN length = 0;
+        while (SQL_SUCCEEDED(SQLFetch(statement))) {
+            for (SQLUSMALLINT column = 1; column <= 2; ++column) {
+                SQLGetData(statement, column, SQL_C_WCHAR, buffer, sizeof buffer, &length);
+                benchmark::DoNotOptimize(buffer);
+            }
+            ++rows;
+        }
+        SQLFreeHandle(SQL_HANDLE_STMT, statement);
+        if (rows != 100000)
+            state.SkipWithError("wrong row count");
+    }
+    SQLDisconnect(connection);
+    SQLFreeHandle(SQL_HANDLE_DBC, connection);
+    SQLFreeHandle(SQL_HANDLE_ENV, environment);
 }
 
 // The same rows through the ADO layer alone: the statement the engine builds, every value read.
@@ -224,8 +335,7 @@ void BM_LeerADO100000(benchmark::State& state) {
     ado::Connection& cnn = data::gDB().gCnn;
     for (auto _ : state) {
         ado::Recordset rs;
-        rs.Open(QStringLiteral("SELECT TOP 1000000 descripcion,codigo FROM brelkato  ORDER BY descripcion"),
-                cnn);
+        rs.Open(listStatement, cnn);
         long rows = 0;
         while (!rs.EOF_()) {
             const auto page = rs.GetRows(2048);
@@ -240,11 +350,13 @@ void BM_LeerADO100000(benchmark::State& state) {
 }
 
 void BM_F5PrimerasFilas1000000(benchmark::State& state) {
-    f5(state, databases().rows1000000, primerasFilas);
+    connect(databases().rows1000000);
+    f5(state, primerasFilas);
 }
 
 void BM_F5PrimerasFilas1000(benchmark::State& state) {
-    f5(state, databases().rows1000, primerasFilas);
+    connect(databases().rows1000);
+    f5(state, primerasFilas);
 }
 
 // Keystrokes in the description's search box of a list holding 1,000,000 rows, opened once with
@@ -306,6 +418,19 @@ int main(int argc, char** argv) {
     services::CrearMascarasConsultas(home.filePath(QStringLiteral("CONSULTAS.DVN")));
     benchmark::Initialize(&argc, argv);
     (void)databases();
+    const bool enServidor = !qEnvironmentVariableIsEmpty("BRELKATO_PG_ODBC");
+    if (enServidor) {
+        (void)servidor();
+        benchmark::RegisterBenchmark("BM_LeerOdbcServidor100000", BM_LeerOdbcServidor100000)
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(3);
+        benchmark::RegisterBenchmark("BM_F5ListaLlenaServidor100000", BM_F5ListaLlenaServidor100000)
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(3);
+    } else {
+        std::fprintf(stderr, "BRELKATO_PG_ODBC is not set: the server's case is not measured "
+                             "(run under scripts/with-postgres)\n");
+    }
     RatioReporter reporter;
     reporter.runBenchmarks();
     int status = 0;
@@ -315,5 +440,9 @@ int main(int argc, char** argv) {
                              "F5 to the first rows on screen, 1,000,000 rows / 1,000 rows", 2.0);
     status |= reporter.judgeTime("BM_TeclaBusqueda1000000", 0.016,
                                  "One keystroke of incremental search at 1,000,000 rows");
+    if (enServidor)
+        status |=
+            reporter.judge("BM_F5ListaLlenaServidor100000", "BM_LeerOdbcServidor100000",
+                           "F5 to the list filled with 100,000 rows on PostgreSQL / a plain ODBC read", 2.0);
     return status;
 }

@@ -1,13 +1,13 @@
 -- Statistics database of the suite (PostgreSQL): the configuration table that start-up reads
 -- the command time-out from. Load it into the database DV_ESTADISTICAS (or, on a test server,
 -- into a separate database) with psql -v ON_ERROR_STOP=1 -f estadisticas.sql.
-CREATE COLLATION IF NOT EXISTS ci (provider = icu, locale = 'und-u-ks-level2', deterministic = false);
+CREATE COLLATION IF NOT EXISTS brk_ci_as (provider = icu, locale = 'und-u-ks-level2', deterministic = false);
 
 CREATE TABLE TA_CONFIGURACION (
-    Grupo           varchar(50)  NULL,
-    Clave           varchar(100) COLLATE ci NOT NULL PRIMARY KEY,
-    Valor           varchar(255) NULL,
-    ValorAux        varchar(255) NULL,
+    Grupo           varchar(50) COLLATE brk_ci_as NULL,
+    Clave           varchar(100) COLLATE brk_ci_as NOT NULL PRIMARY KEY,
+    Valor           varchar(255) COLLATE brk_ci_as NULL,
+    ValorAux        varchar(255) COLLATE brk_ci_as NULL,
     PoliticaNegocio boolean      NULL DEFAULT false
 );
 

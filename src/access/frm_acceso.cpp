@@ -100,8 +100,8 @@ void frmAcceso::construir() {
     TxtPuerto->setText(QStringLiteral("1433"));
     CboPlataformaDB = new QComboBox(framAcceso);
     CboPlataformaDB->setObjectName(QStringLiteral("CboPlataformaDB"));
-    CboPlataformaDB->addItems(
-        {QStringLiteral("SQL Server"), QStringLiteral("ORACLE"), QStringLiteral("SQLite (archivo local)")});
+    CboPlataformaDB->addItems({QStringLiteral("SQL Server"), QStringLiteral("ORACLE"),
+                               QStringLiteral("SQLite (archivo local)"), QStringLiteral("PostgreSQL")});
 
     const std::pair<QLabel*, QWidget*> filas[] = {
         {etiqueta("Label2", QStringLiteral("Usuario"), framAcceso), TxtUserId},

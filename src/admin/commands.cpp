@@ -26,6 +26,12 @@ QString usageText() {
                "      usuarios (ADMIN, administrador, y OPERADOR). Escribe en la salida el texto de\n"
                "      inicio que las abre; por ejemplo: brelkato \"$(brelkato-admin demo)\".\n"
                "      Si ya estan alli tal como se crearon, no las toca y escribe el mismo texto.\n"
+               "  brelkato-admin demo --server SERVIDOR [BASE]\n"
+               "      Crea la demostracion en la base BASE (brelkato si falta) de un servidor\n"
+               "      PostgreSQL, SERVIDOR escrito como en el texto de inicio (postgresql+HOST[,PUERTO]).\n"
+               "      La base y su inicio de sesion (un rol llamado como la base, con esa clave) los crea\n"
+               "      el administrador del servidor; si el servidor tiene la base DV_ESTADISTICAS (con\n"
+               "      su rol), tambien la carga. Escribe el texto de inicio que la abre.\n"
                "  brelkato-admin nueva BASE\n"
                "      Crea la base SQLite BASE vacia, con las tablas de la suite y sin filas, para\n"
                "      trabajar con datos propios. No sobrescribe un archivo existente.\n"
@@ -74,6 +80,27 @@ int runDemo(const QString& folder, QTextStream& out, QTextStream& err) {
         err << "  " << user.name << ", clave " << user.password
             << (user.administrator ? ", administrador\n" : "\n");
     }
+    err << "Texto de inicio:\n";
+    err.flush();
+    out << demo.launchText << '\n';
+    out.flush();
+    return ExitOk;
+}
+
+int runServerDemo(const QString& server, const QString& database, QTextStream& out, QTextStream& err) {
+    const ServerDemo demo = createServerDemo(server, database);
+    if (demo.alreadyThere)
+        err << "La base de demostracion ya estaba; se usa como esta.\n";
+    err << "Base principal: " << database << " del servidor " << server << '\n';
+    if (demo.statisticsLoaded)
+        err << "Base de estadisticas: " << StatisticsDatabaseFile << " del servidor " << server << '\n';
+    else if (!demo.statisticsNote.isEmpty())
+        err << "Sin base de estadisticas " << StatisticsDatabaseFile << " (" << demo.statisticsNote.trimmed()
+            << "); el programa usa un tiempo de espera de 90 segundos.\n";
+    err << "Usuarios:\n";
+    for (const DemoUser& user : demoUsers())
+        err << "  " << user.name << ", clave " << user.password
+            << (user.administrator ? ", administrador\n" : "\n");
     err << "Texto de inicio:\n";
     err.flush();
     out << demo.launchText << '\n';
@@ -183,6 +210,15 @@ int runCommand(const QStringList& arguments, QTextStream& out, QTextStream& err)
             out << "brelkato-admin " << BRELKATO_VERSION << '\n';
             out.flush();
             return ExitOk;
+        }
+        if (command == u"demo" && arguments.size() > 1 &&
+            arguments.at(1).compare(QStringLiteral("--server"), Qt::CaseInsensitive) == 0) {
+            if (arguments.size() < 3 || arguments.size() > 4)
+                return badArguments(
+                    err, QStringLiteral("demo --server espera el servidor y, si se quiere, la base."));
+            return runServerDemo(arguments.at(2),
+                                 arguments.size() == 4 ? arguments.at(3) : QStringLiteral("brelkato"), out,
+                                 err);
         }
         if (command == u"demo") {
             if (arguments.size() > 2)

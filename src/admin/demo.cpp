@@ -7,7 +7,9 @@
 #include "users.h"
 
 #include "ado/connection.h"
+#include "ado/odbc/odbc_connection_string.h"
 #include "commonlib/utilidades.h"
+#include "data/db_dll.h"
 #include "platform/runtime_error.h"
 #include "platform/text_rules.h"
 
@@ -70,11 +72,8 @@ bool hasTable(ado::Connection& connection, const QString& table) {
 
 // Whether the launch text still signs in on the main file: the sign-in's own lookup of the
 // administrator, whose stored password must still be the demo's.
-bool administratorKeepsDemoPassword(const QString& mainFile) {
+bool administratorKeepsDemoPassword(ado::Connection& connection) {
     const DemoUser& administrator = demoUsers().front();
-    ado::Connection connection;
-    if (!openSqlite(connection, mainFile))
-        return false;
     bool keeps = false;
     try {
         if (hasTable(connection, QStringLiteral("TA_USUARIOS"))) {
@@ -94,6 +93,11 @@ bool administratorKeepsDemoPassword(const QString& mainFile) {
     }
     connection.closeQuietly();
     return keeps;
+}
+
+bool administratorKeepsDemoPassword(const QString& mainFile) {
+    ado::Connection connection;
+    return openSqlite(connection, mainFile) && administratorKeepsDemoPassword(connection);
 }
 
 bool isStatisticsDatabase(const QString& statisticsFile) {
@@ -183,6 +187,137 @@ DemoDatabases createDemo(const QString& folder) {
     createDatabase(result.statisticsFile,
                    {QStringLiteral("estadisticas.sql"), QStringLiteral("demo_estadisticas.sql")});
     created.release();
+    return result;
+}
+
+namespace {
+
+// The connection string data access builds for a launch text naming the server and database,
+// with the suite's login.
+QString programConnectionString(const QString& server, const QString& database) {
+    data::DB_Dll access;
+    access.gServidor = server;
+    access.gDBName = database;
+    access.gUsuario = database;
+    access.gUserPassWord = database;
+    return access.ArmarCadenaConexion();
+}
+
+// The same server reached with the ODBC string itself: statements go as written, for the
+// PostgreSQL scripts (the program's own statements are T-SQL and go rewritten).
+bool openScriptConnection(ado::Connection& connection, const QString& server, const QString& database,
+                          QString& why) {
+    const QString odbc = ado::odbc::toOdbcConnectionString(
+        programConnectionString(server, database), QString(), QString(),
+        ado::odbc::configuredSqlServerDriver(), ado::odbc::configuredOracleDriver(),
+        ado::odbc::configuredPostgreSqlDriver());
+    try {
+        connection.Open(odbc);
+        return true;
+    } catch (const platform::RuntimeError& error) {
+        why = connection.Errors().Count() > 0 ? connection.Errors().Item(0).Description : error.Description;
+        connection.closeQuietly();
+        return false;
+    }
+}
+
+// Runs the scripts in one transaction: all of them, or nothing.
+void runScripts(ado::Connection& connection, const QStringList& scripts, const QString& shown) {
+    QString text;
+    for (const QString& name : scripts)
+        text += postgresqlScript(name) + u'\n';
+    try {
+        connection.BeginTrans();
+        connection.Execute(text);
+        connection.CommitTrans();
+    } catch (const platform::RuntimeError& error) {
+        const QString why =
+            connection.Errors().Count() > 0 ? connection.Errors().Item(0).Description : error.Description;
+        try {
+            connection.RollbackTrans();
+        } catch (const platform::RuntimeError&) {
+            // The transaction ended with the failure already.
+        }
+        throw AdminError(QStringLiteral("No se pudieron cargar %1 en %2: %3")
+                             .arg(scripts.join(QStringLiteral(" + ")), shown, why));
+    }
+}
+
+} // namespace
+
+ServerDemo createServerDemo(const QString& server, const QString& database) {
+    const QString trimmedServer = platform::trimBlanks(server);
+    const QString trimmedDatabase = platform::trimBlanks(database);
+    if (trimmedServer.isEmpty() || trimmedDatabase.isEmpty())
+        throw AdminError(QStringLiteral("Faltan el servidor o la base de datos."),
+                         AdminError::Kind::BadArguments);
+    if (!ado::odbc::namesPostgreSql(programConnectionString(trimmedServer, trimmedDatabase)))
+        throw AdminError(QStringLiteral("demo --server crea la demostracion en un servidor PostgreSQL "
+                                        "(postgresql+SERVIDOR[,PUERTO]); en SQL Server cargue "
+                                        "database/sqlserver/schema.sql y agregue los usuarios con "
+                                        "brelkato-admin usuario --server."),
+                         AdminError::Kind::BadArguments);
+    const DemoUser& administrator = demoUsers().front();
+    LaunchData launch;
+    launch.server = trimmedServer;
+    launch.database = trimmedDatabase;
+    launch.user = administrator.name;
+    launch.loggedUser = administrator.name;
+    launch.password = administrator.password;
+    ServerDemo result;
+    result.launchText = buildLaunchText(launch);
+
+    const QString shown = QStringLiteral("%1 del servidor %2").arg(trimmedDatabase, trimmedServer);
+    ado::Connection scripts;
+    QString why;
+    if (!openScriptConnection(scripts, trimmedServer, trimmedDatabase, why))
+        throw AdminError(QStringLiteral("No se pudo conectar a la base %1: %2").arg(shown, why));
+    bool suiteTables = false;
+    try {
+        suiteTables = hasTable(scripts, QStringLiteral("TA_USUARIOS"));
+    } catch (const platform::RuntimeError& error) {
+        scripts.closeQuietly();
+        throw AdminError(QStringLiteral("Error en la base de datos %1: %2").arg(shown, error.Description));
+    }
+    if (suiteTables) {
+        scripts.closeQuietly();
+        ado::Connection program;
+        try {
+            program.Open(programConnectionString(trimmedServer, trimmedDatabase));
+        } catch (const platform::RuntimeError& error) {
+            throw AdminError(
+                QStringLiteral("No se pudo conectar a la base %1: %2").arg(shown, error.Description));
+        }
+        if (!administratorKeepsDemoPassword(program))
+            throw AdminError(
+                QStringLiteral("La base %1 ya tiene las tablas de la suite y no es la demostracion tal "
+                               "como se creo (la clave de %2 cambio u otros datos); no se toca.")
+                    .arg(shown, administrator.name));
+        result.alreadyThere = true;
+        return result;
+    }
+    runScripts(scripts, {QStringLiteral("schema.sql"), QStringLiteral("demo.sql")}, shown);
+    scripts.closeQuietly();
+    for (const DemoUser& user : demoUsers())
+        saveServerUser(trimmedServer, trimmedDatabase, user.name, user.password);
+
+    // The statistics database, when the server has it: its table and the time-out.
+    const QString statistics = QLatin1StringView(StatisticsDatabaseFile);
+    ado::Connection statisticsConnection;
+    if (!openScriptConnection(statisticsConnection, trimmedServer, statistics, why)) {
+        result.statisticsNote = why;
+        return result;
+    }
+    try {
+        if (!hasTable(statisticsConnection, QStringLiteral("TA_CONFIGURACION"))) {
+            runScripts(statisticsConnection, {QStringLiteral("estadisticas.sql")},
+                       QStringLiteral("%1 del servidor %2").arg(statistics, trimmedServer));
+            result.statisticsLoaded = true;
+        }
+    } catch (const platform::RuntimeError& error) {
+        result.statisticsNote = error.Description;
+    }
+    statisticsConnection.closeQuietly();
     return result;
 }
 

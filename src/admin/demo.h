@@ -39,6 +39,22 @@ struct DemoDatabases {
 // Raises AdminError.
 DemoDatabases createDemo(const QString& folder);
 
+// The demo on a PostgreSQL server (`server` as the launch text writes it,
+// "postgresql+host[,port]"), in the database `database` that the server's administrator made
+// with its login by the suite's convention (a role named like the database, that name its
+// password, owning it). Loads database/postgresql's schema and demo data in one transaction
+// (a failure leaves the database as it was) and the demo users; the statistics database
+// DV_ESTADISTICAS of the same server gets its table and time-out when it is there, empty.
+// Never overwrites: a database with the suite's tables is kept when the launch text still signs
+// in on it (`alreadyThere`) and refused otherwise. Raises AdminError.
+struct ServerDemo {
+    QString launchText;
+    bool alreadyThere = false;
+    bool statisticsLoaded = false; // DV_ESTADISTICAS got its table now
+    QString statisticsNote;        // why DV_ESTADISTICAS was not used; empty when it was
+};
+ServerDemo createServerDemo(const QString& server, const QString& database);
+
 // Creates an empty main database at `path`: the suite's tables without rows, so a business starts
 // on its own data (users are added with saveUser). Creates the folder when missing; never
 // overwrites. Raises AdminError.

@@ -30,6 +30,16 @@ bool esBaseEmbebida(const QString& servidor) {
     return platform::equalsNoCase(trimBlanks(servidor), QStringLiteral("sqlite"));
 }
 
+// The server value of a PostgreSQL server: "postgresql+" and the host (with ",port" when not the
+// default), as the launch text writes it; a value that already says so is kept.
+QString valorServidorPostgreSql(const QString& servidor) {
+    const QString valor = trimBlanks(servidor);
+    const QString prefijo = QStringLiteral("postgresql");
+    if (platform::equalsNoCase(valor, prefijo) || valor.startsWith(prefijo + u'+', Qt::CaseInsensitive))
+        return valor;
+    return prefijo + u'+' + valor;
+}
+
 QString rutaBaseEmbebida(const QString& base) {
     const QString ruta = trimBlanks(base);
     if (ruta.isEmpty() || QFileInfo(ruta).isAbsolute())
@@ -78,6 +88,11 @@ bool DB_Dll::PedirParametros() {
             // The local file platform: the database box holds the file's path.
             gProveedor = gDB().pSQLOLEDB();
             gServidor = QStringLiteral("sqlite");
+        } else if (datos.CboPlataformaDB == 3) {
+            // A PostgreSQL server: the server value says so ("postgresql+host[,port]"), and the
+            // data-access layer reaches it through the SQL Server connection string.
+            gProveedor = gDB().pSQLOLEDB();
+            gServidor = valorServidorPostgreSql(gServidor);
         } else {
             gProveedor = gDB().pSQLOLEDB();
         }

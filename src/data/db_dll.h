@@ -22,7 +22,7 @@ struct ParametrosConexion {
     QString TxtServidor;
     QString TxtUserId;
     QString TxtUserPassword;
-    int CboPlataformaDB = 0; // 0 SQL Server, 1 Oracle, 2 SQLite file
+    int CboPlataformaDB = 0; // 0 SQL Server, 1 Oracle, 2 SQLite file, 3 PostgreSQL
 };
 
 // The connection dialog as data access sees it. The access dialog of the program implements it

@@ -75,10 +75,11 @@ TEST_F(Acceso, ControlsCaptionsAndTooltips) {
     EXPECT_EQ(dialogo.TxtServidor->toolTip(), QStringLiteral("ingrese el nombre del servidor e instancia"));
     EXPECT_EQ(dialogo.TxtPuerto->toolTip(), QStringLiteral("Ingrese el Puerto "));
     EXPECT_EQ(dialogo.TxtPuerto->text(), QStringLiteral("1433"));
-    ASSERT_EQ(dialogo.CboPlataformaDB->count(), 3);
+    ASSERT_EQ(dialogo.CboPlataformaDB->count(), 4);
     EXPECT_EQ(dialogo.CboPlataformaDB->itemText(0), QStringLiteral("SQL Server"));
     EXPECT_EQ(dialogo.CboPlataformaDB->itemText(1), QStringLiteral("ORACLE"));
     EXPECT_EQ(dialogo.CboPlataformaDB->itemText(2), QStringLiteral("SQLite (archivo local)"));
+    EXPECT_EQ(dialogo.CboPlataformaDB->itemText(3), QStringLiteral("PostgreSQL"));
     EXPECT_EQ(dialogo.bcAceptar->text(), QStringLiteral("Conectar"));
     EXPECT_EQ(dialogo.bcCancelar->text(), QStringLiteral("Cancelar"));
     EXPECT_EQ(dialogo.CmdRegistrar->text(), QStringLiteral("Registrar"));

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "support/servidor_postgres.h"
+#include "support/base_postgres.h"
 
 #include <QCoreApplication>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -23,26 +21,19 @@ protected:
     void SetUp() override {
         QString odbc;
         BRELKATO_REQUIRE_POSTGRES(odbc);
-        static const QRegularExpression attribute(QStringLiteral(R"((SERVER|PORT)=([^;]*))"),
-                                                  QRegularExpression::CaseInsensitiveOption);
-        for (const QRegularExpressionMatch& match : attribute.globalMatch(odbc))
-            (match.captured(1).toUpper() == u"SERVER" ? host : port) = match.captured(2);
+        server.enServidor();
+        host = server.host();
+        port = server.port();
         suffix = QString::number(QCoreApplication::applicationPid());
     }
 
-    // Runs psql; gives its exit code and leaves its output in `output`.
+    // Runs psql as the superuser; gives its exit code and leaves its output in `output`.
     int psql(const QString& database, const QStringList& arguments) {
-        QProcess process;
-        process.start(QStringLiteral("psql"),
-                      QStringList{QStringLiteral("-h"), host, QStringLiteral("-p"), port,
-                                  QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-v"),
-                                  QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-qtA"),
-                                  QStringLiteral("-d"), database} +
-                          arguments);
-        EXPECT_TRUE(process.waitForFinished(60000));
-        output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-        errors = QString::fromUtf8(process.readAllStandardError());
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        const int code = server.psql(database, QStringLiteral("postgres"), arguments);
+        EXPECT_NE(code, -1) << "psql did not finish";
+        output = server.salida();
+        errors = server.errores();
+        return code;
     }
 
     void loadInto(const QString& database, const QString& script) {
@@ -61,8 +52,9 @@ protected:
              {QStringLiteral("-c"), QStringLiteral("DROP DATABASE IF EXISTS %1").arg(database)});
     }
 
-    QString host = QStringLiteral("127.0.0.1");
-    QString port = QStringLiteral("5432");
+    testing_support::BasePostgres server;
+    QString host;
+    QString port;
     QString suffix;
     QString output;
     QString errors;

@@ -86,6 +86,23 @@ const OdbcCase odbcCases[] = {
     {"RawDriverPassedThrough", "DRIVER=/usr/lib/psqlodbcw.so;SERVER=127.0.0.1;PORT=5;", "", "", "FreeTDS",
      "DRIVER=/usr/lib/psqlodbcw.so;SERVER=127.0.0.1;PORT=5;"},
     {"RawDsnWithOpenUser", "DSN=dv", "U", "P", "FreeTDS", "DSN=dv;UID=U;PWD=P;"},
+    // A PostgreSQL server named in the launch text's server value, in the SQL Server string the
+    // program builds: Debian's PostgreSQL driver, the port apart, the login of the suite.
+    {"PostgreSqlServerValue",
+     "PROVIDER=SQLOLEDB;Server=postgresql+db01,5433;Database =EMPRESA;UId=EMPRESA;"
+     "Pwd=EMPRESA;",
+     "", "", "FreeTDS",
+     "DRIVER={PostgreSQL Unicode};SERVER=db01;PORT=5433;DATABASE=EMPRESA;UID=EMPRESA;PWD=EMPRESA;"},
+    {"PostgreSqlServerValueAnyCaseWithoutPort",
+     "PROVIDER=SQLOLEDB;Server= PostgreSQL+db01 ;Database =E;"
+     "UId=E;Pwd=E;Persist Security Info=False;sslmode=disable;",
+     "", "", "FreeTDS", "DRIVER={PostgreSQL Unicode};SERVER=db01;DATABASE=E;UID=E;PWD=E;sslmode=disable;"},
+    {"PostgreSqlOnThisMachine", "PROVIDER=SQLOLEDB;Server=postgresql;Database =E;UId=E;Pwd=E;", "U", "P",
+     "FreeTDS", "DRIVER={PostgreSQL Unicode};SERVER=localhost;DATABASE=E;UID=U;PWD=P;"},
+    {"PostgreSqlProvider", "Provider=PostgreSQL;Server=10.0.0.5;Port=5432;Database=E;UID=U;PWD=P;", "", "",
+     "FreeTDS", "DRIVER={PostgreSQL Unicode};SERVER=10.0.0.5;PORT=5432;DATABASE=E;UID=U;PWD=P;"},
+    {"ServerNamedLikePostgreSqlIsSqlServer", "PROVIDER=SQLOLEDB;Server=postgresql01;Database =D;UId=U;Pwd=P;",
+     "", "", "FreeTDS", "DRIVER={FreeTDS};SERVER=postgresql01;DATABASE=D;UID=U;PWD=P;" TDS},
 };
 
 #undef TDS
@@ -101,6 +118,7 @@ struct DriverCase {
     const char* ini;         // the file's text, nullptr when there is none
     const char* sqlServer;
     const char* oracle;
+    const char* postgreSql;
 };
 
 void PrintTo(const DriverCase& c, std::ostream* out) {
@@ -111,11 +129,12 @@ class adoOdbcDriverSetting : public ::testing::TestWithParam<DriverCase> {
 protected:
     void SetUp() override {
         saved_ = {qgetenv("BRELKATO_HOME"), qgetenv("BRELKATO_ODBC_DRIVER"),
-                  qgetenv("BRELKATO_ODBC_ORACLE_DRIVER")};
+                  qgetenv("BRELKATO_ODBC_ORACLE_DRIVER"), qgetenv("BRELKATO_ODBC_POSTGRESQL_DRIVER")};
         qputenv("BRELKATO_HOME", QDir::toNativeSeparators(folder_.path()).toLocal8Bit());
     }
     void TearDown() override {
-        const char* names[] = {"BRELKATO_HOME", "BRELKATO_ODBC_DRIVER", "BRELKATO_ODBC_ORACLE_DRIVER"};
+        const char* names[] = {"BRELKATO_HOME", "BRELKATO_ODBC_DRIVER", "BRELKATO_ODBC_ORACLE_DRIVER",
+                               "BRELKATO_ODBC_POSTGRESQL_DRIVER"};
         for (std::size_t i = 0; i < std::size(names); ++i) {
             if (saved_[i].isNull())
                 qunsetenv(names[i]);
@@ -132,9 +151,11 @@ TEST_P(adoOdbcDriverSetting, EnvironmentThenIniThenDefault) {
     if (c.environment) {
         qputenv("BRELKATO_ODBC_DRIVER", c.environment);
         qputenv("BRELKATO_ODBC_ORACLE_DRIVER", QByteArray(c.environment) + " Oracle");
+        qputenv("BRELKATO_ODBC_POSTGRESQL_DRIVER", QByteArray(c.environment) + " PostgreSQL");
     } else {
         qunsetenv("BRELKATO_ODBC_DRIVER");
         qunsetenv("BRELKATO_ODBC_ORACLE_DRIVER");
+        qunsetenv("BRELKATO_ODBC_POSTGRESQL_DRIVER");
     }
     if (c.ini) {
         QFile file(folder_.file(QStringLiteral("qm731xa.ini")));
@@ -143,28 +164,29 @@ TEST_P(adoOdbcDriverSetting, EnvironmentThenIniThenDefault) {
     }
     EXPECT_EQ(ado::odbc::configuredSqlServerDriver(), QString::fromUtf8(c.sqlServer));
     EXPECT_EQ(ado::odbc::configuredOracleDriver(), QString::fromUtf8(c.oracle));
+    EXPECT_EQ(ado::odbc::configuredPostgreSqlDriver(), QString::fromUtf8(c.postgreSql));
 }
 
 const DriverCase driverCases[] = {
 #ifdef Q_OS_WIN
-    {"Defaults", nullptr, nullptr, "ODBC Driver 18 for SQL Server", "Oracle"},
+    {"Defaults", nullptr, nullptr, "ODBC Driver 18 for SQL Server", "Oracle", "PostgreSQL Unicode"},
 #else
-    {"Defaults", nullptr, nullptr, "FreeTDS", "Oracle"},
+    {"Defaults", nullptr, nullptr, "FreeTDS", "Oracle", "PostgreSQL Unicode"},
 #endif
     {"FromTheIni", nullptr,
      "[Styles]\r\nStyles=4\r\n[ODBC]\r\nDriverSQLServer=ODBC Driver 17 for SQL Server\r\n"
-     "DriverOracle=Oracle 19 ODBC driver\r\n",
-     "ODBC Driver 17 for SQL Server", "Oracle 19 ODBC driver"},
+     "DriverOracle=Oracle 19 ODBC driver\r\nDriverPostgreSQL=/opt/pg/psqlodbcw.so\r\n",
+     "ODBC Driver 17 for SQL Server", "Oracle 19 ODBC driver", "/opt/pg/psqlodbcw.so"},
     {"EnvironmentBeforeIni", "/opt/tds/libtdsodbc.so",
      "[ODBC]\r\nDriverSQLServer=ODBC Driver 17 for SQL Server\r\nDriverOracle=Oracle 19 ODBC driver\r\n",
-     "/opt/tds/libtdsodbc.so", "/opt/tds/libtdsodbc.so Oracle"},
+     "/opt/tds/libtdsodbc.so", "/opt/tds/libtdsodbc.so Oracle", "/opt/tds/libtdsodbc.so PostgreSQL"},
     {"IniWithoutTheSection", nullptr, "[Styles]\r\nStyles=4\r\n",
 #ifdef Q_OS_WIN
      "ODBC Driver 18 for SQL Server",
 #else
      "FreeTDS",
 #endif
-     "Oracle"},
+     "Oracle", "PostgreSQL Unicode"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, adoOdbcDriverSetting, ::testing::ValuesIn(driverCases),

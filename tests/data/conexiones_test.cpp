@@ -124,6 +124,20 @@ TEST_F(Conexiones, AskingForParameters) {
     EXPECT_EQ(db.gConnString,
               QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=ORADB;User Id=ORADB;Password=ORADB;"));
 
+    // PostgreSQL chosen: the server value says so, the login follows the database's name and
+    // the string is SQL Server's, which the ODBC provider takes to PostgreSQL's driver.
+    for (const char* servidor : {"127.0.0.1,1", "PostgreSQL+127.0.0.1,1"}) {
+        SCOPED_TRACE(servidor);
+        dialogo.responder(parametros(QStringLiteral("EMPRESA"), QString::fromUtf8(servidor), 3));
+        dialogos.answerMessage(platform::answer::No);
+        db.OpenServerADODB(true, 3, QString(), false, true);
+        EXPECT_TRUE(db.gServidor.compare(QStringLiteral("postgresql+127.0.0.1,1"), Qt::CaseInsensitive) == 0)
+            << db.gServidor.toStdString();
+        EXPECT_EQ(db.gProveedor, QStringLiteral("SQLOLEDB"));
+        EXPECT_EQ(db.gConnString, QStringLiteral("PROVIDER=SQLOLEDB;Server=") + db.gServidor +
+                                      QStringLiteral(";Database =EMPRESA;UId=EMPRESA;Pwd=EMPRESA;"));
+    }
+
     // The local file platform opens the file typed in the database box.
     dialogo.responder(parametros(ruta, QString(), 2));
     db.OpenServerADODB(true, 3, QString(), false, true);

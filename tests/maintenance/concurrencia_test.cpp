@@ -1,6 +1,7 @@
-// The window's save path against a second workstation on the same file: locks held while the
-// operator works, rows written or changed behind the window's back, and the close of the run.
-#include "otra_estacion.h"
+// The window's save path against a second workstation on the same database (a file, or a
+// PostgreSQL server): locks held while the operator works, rows written or changed behind the
+// window's back, and the close of the run.
+#include "support/base_de_ventana.h"
 
 #include "data/db_dll.h"
 #include "data/global_state.h"
@@ -28,18 +29,17 @@ using platform::answer::Retry;
 using platform::answer::Yes;
 using testing_support::DialogsWithActions;
 using testing_support::ScriptedDialogs;
-using ventana_testing::OtraEstacion;
 
 namespace {
 
-class Concurrencia : public ::testing::Test {
+class Concurrencia : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        ruta = carpeta.file(QStringLiteral("empresa.db"));
-        QFile esquema(QStringLiteral(BRELKATO_SQLITE_SCHEMA));
-        ASSERT_TRUE(esquema.open(QIODevice::ReadOnly));
-        otra = std::make_unique<OtraEstacion>(ruta);
-        otra->ejecutar(esquema.readAll().constData());
+        BRELKATO_BASE_DE_VENTANA(std::string(GetParam()));
+        base = ventana_testing::nuevaBase(GetParam());
+        const QString fallo = base->crear(carpeta);
+        ASSERT_TRUE(fallo.isEmpty()) << fallo.toStdString();
+        otra = base->otraEstacion();
         otra->ejecutar(
             "INSERT INTO BRELKATO VALUES ('   1', 'Auto'), ('   2', 'Camioneta'), ('  10', 'Camion');");
         // The common error handler's log goes to the test's folder.
@@ -50,12 +50,11 @@ protected:
         auto& db = gDB();
         db.gCnn.closeQuietly();
         db.gEsAdmin = true;
-        db.gServidor = QStringLiteral("sqlite");
-        db.gDBName = ruta;
+        base->apuntar(db);
         db.gLogErr = carpeta.file(QStringLiteral("DVERR.LOG"));
         db.OpenServerADODB(false, 3, QString(), false, false);
         ASSERT_TRUE(db.gOpenFlag);
-        // A locked file is given up after a second instead of five.
+        // A locked database is given up after a second instead of five.
         db.gCnn.setCommandTimeout(1);
         services::IdSesion() = 0;
         ventana = std::make_unique<FRMBrelkato>();
@@ -68,6 +67,8 @@ protected:
     void TearDown() override {
         ventana.reset();
         gDB().gCnn.closeQuietly();
+        if (!otra)
+            return;
         EXPECT_EQ(otra->integridad(), QStringLiteral("ok"));
         otra.reset();
         restaurar("temp", tempAnterior);
@@ -105,15 +106,15 @@ protected:
     testing_support::TempFolder carpeta;
     ScriptedDialogs dialogos;
     DialogsWithActions acciones{dialogos};
-    QString ruta;
+    std::unique_ptr<ventana_testing::BaseDeVentana> base;
     QByteArray tempAnterior, tmpAnterior;
-    std::unique_ptr<OtraEstacion> otra;
+    std::unique_ptr<ventana_testing::OtraEstacion> otra;
     std::unique_ptr<FRMBrelkato> ventana;
 };
 
 } // namespace
 
-TEST_F(Concurrencia, ALookupTheOperatorStoppedOrSkippedSwitchesToNothing) {
+TEST_P(Concurrencia, ALookupTheOperatorStoppedOrSkippedSwitchesToNothing) {
     for (const int respuesta : {Abort, Ignore}) {
         SCOPED_TRACE(respuesta);
         dialogos.clear();
@@ -146,7 +147,7 @@ TEST_F(Concurrencia, ALookupTheOperatorStoppedOrSkippedSwitchesToNothing) {
     EXPECT_TRUE(dialogos.shown().empty());
 }
 
-TEST_F(Concurrencia, AnAbortedLookupWhileEditingKeepsTheRowShownAndSavesNothingOverIt) {
+TEST_P(Concurrencia, AnAbortedLookupWhileEditingKeepsTheRowShownAndSavesNothingOverIt) {
     confirmarCodigo(QStringLiteral("10"));
     ASSERT_EQ(descripcion()->text(), QStringLiteral("Camion"));
     escribir(codigo(), QStringLiteral("2"));
@@ -169,7 +170,7 @@ TEST_F(Concurrencia, AnAbortedLookupWhileEditingKeepsTheRowShownAndSavesNothingO
     EXPECT_EQ(filas(), 3);
 }
 
-TEST_F(Concurrencia, ReintentarSendsTheFailedWriteAgainWithTheOperatorsValues) {
+TEST_P(Concurrencia, ReintentarSendsTheFailedWriteAgainWithTheOperatorsValues) {
     struct Caso {
         const char* codigo;
         const char* descripcion;
@@ -198,7 +199,7 @@ TEST_F(Concurrencia, ReintentarSendsTheFailedWriteAgainWithTheOperatorsValues) {
     EXPECT_EQ(filas(), 4);
 }
 
-TEST_F(Concurrencia, OmitirAndAnularKeepTheTypedValuesAndWriteNothing) {
+TEST_P(Concurrencia, OmitirAndAnularKeepTheTypedValuesAndWriteNothing) {
     for (const int respuesta : {Ignore, Abort}) {
         SCOPED_TRACE(respuesta);
         dialogos.clear();
@@ -223,7 +224,7 @@ TEST_F(Concurrencia, OmitirAndAnularKeepTheTypedValuesAndWriteNothing) {
     EXPECT_EQ(guardado("  11"), QStringLiteral("Acoplado"));
 }
 
-TEST_F(Concurrencia, ANewCodeSavedElsewhereMeanwhileIsShownNotOverwritten) {
+TEST_P(Concurrencia, ANewCodeSavedElsewhereMeanwhileIsShownNotOverwritten) {
     confirmarCodigo(QStringLiteral("11"));
     ASSERT_TRUE(ventana->ModoNuevo);
     escribir(descripcion(), QStringLiteral("Copia B"));
@@ -244,7 +245,7 @@ TEST_F(Concurrencia, ANewCodeSavedElsewhereMeanwhileIsShownNotOverwritten) {
     EXPECT_EQ(filas(), 4);
 }
 
-TEST_F(Concurrencia, AnEditOfARowChangedElsewhereAsksBeforeOverwritingWithNoAsDefault) {
+TEST_P(Concurrencia, AnEditOfARowChangedElsewhereAsksBeforeOverwritingWithNoAsDefault) {
     confirmarCodigo(QStringLiteral("2"));
     escribir(descripcion(), QStringLiteral("Pick-up"));
     otra->ejecutar("UPDATE BRELKATO SET descripcion = 'Furgon' WHERE codigo = '   2';");
@@ -279,7 +280,7 @@ TEST_F(Concurrencia, AnEditOfARowChangedElsewhereAsksBeforeOverwritingWithNoAsDe
     EXPECT_TRUE(dialogos.shown().empty());
 }
 
-TEST_F(Concurrencia, ARowDeletedElsewhereIsInsertedAgain) {
+TEST_P(Concurrencia, ARowDeletedElsewhereIsInsertedAgain) {
     confirmarCodigo(QStringLiteral("2"));
     escribir(descripcion(), QStringLiteral("Pick-up"));
     otra->ejecutar("DELETE FROM BRELKATO WHERE codigo = '   2';");
@@ -288,7 +289,7 @@ TEST_F(Concurrencia, ARowDeletedElsewhereIsInsertedAgain) {
     EXPECT_TRUE(dialogos.shown().empty());
 }
 
-TEST_F(Concurrencia, TheProposedCodeIsFreeAndWhole) {
+TEST_P(Concurrencia, TheProposedCodeIsFreeAndWhole) {
     struct Caso {
         const char* nombre;
         const char* filas; // rows added to 1, 2 and 10
@@ -311,8 +312,11 @@ TEST_F(Concurrencia, TheProposedCodeIsFreeAndWhole) {
     EXPECT_TRUE(dialogos.shown().empty());
 
     // Every number of four digits taken: nothing is proposed, and the operator is told why.
-    otra->ejecutar("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 9999) "
-                   "INSERT OR IGNORE INTO BRELKATO SELECT substr('    ' || x, -4), 'x' FROM n;");
+    otra->ejecutar(std::string(GetParam()) == "PostgreSQL"
+                       ? "INSERT INTO BRELKATO SELECT lpad(x::text, 4), 'x' FROM generate_series(1, 9999) x "
+                         "ON CONFLICT DO NOTHING"
+                       : "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 9999) "
+                         "INSERT OR IGNORE INTO BRELKATO SELECT substr('    ' || x, -4), 'x' FROM n;");
     dialogos.answerMessage(OK);
     ventana->Inicializa();
     EXPECT_EQ(codigo()->text(), QString());
@@ -322,7 +326,7 @@ TEST_F(Concurrencia, TheProposedCodeIsFreeAndWhole) {
                              "codigo del nuevo registro."));
 }
 
-TEST_F(Concurrencia, TypedBlanksArePartOfNoCodeAndPastedControlsAreFiltered) {
+TEST_P(Concurrencia, TypedBlanksArePartOfNoCodeAndPastedControlsAreFiltered) {
     confirmarCodigo(QStringLiteral("88 "));
     ASSERT_TRUE(ventana->ModoNuevo);
     descripcion()->setFocus();
@@ -335,7 +339,7 @@ TEST_F(Concurrencia, TypedBlanksArePartOfNoCodeAndPastedControlsAreFiltered) {
     EXPECT_EQ(otra->texto("SELECT COUNT(*) FROM BRELKATO WHERE codigo = ' 88 '"), QStringLiteral("0"));
 }
 
-TEST_F(Concurrencia, ClosingWhileLockedRetriesTheExitUntilTheLockClears) {
+TEST_P(Concurrencia, ClosingWhileLockedRetriesTheExitUntilTheLockClears) {
     services::RegistrarIngreso(QString());
     const QString propia = QString::number(services::IdSesion());
     ASSERT_NE(propia, QStringLiteral("0"));
@@ -357,7 +361,7 @@ TEST_F(Concurrencia, ClosingWhileLockedRetriesTheExitUntilTheLockClears) {
               QStringLiteral("<null>"));
 }
 
-TEST_F(Concurrencia, ClosingWhileLockedEndsWhenTheOperatorGivesUp) {
+TEST_P(Concurrencia, ClosingWhileLockedEndsWhenTheOperatorGivesUp) {
     services::RegistrarIngreso(QString());
     const QString propia = QString::number(services::IdSesion());
     otra->bloquearEscritura();
@@ -369,3 +373,6 @@ TEST_F(Concurrencia, ClosingWhileLockedEndsWhenTheOperatorGivesUp) {
     EXPECT_EQ(otra->texto(QStringLiteral("SELECT EGRESO FROM Control_Acceso WHERE Id = %1").arg(propia)),
               QStringLiteral("<null>"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Bases, Concurrencia, ::testing::ValuesIn(ventana_testing::basesDeVentana),
+                         [](const auto& info) { return std::string(info.param); });

@@ -1,6 +1,7 @@
-// Two copies of the window, each in a process of its own, on one database file: what the second
-// one saves never replaces what the first one saved.
-#include "otra_estacion.h"
+// Two copies of the window, each in a process of its own, on one database (a file, or a
+// PostgreSQL server): what the second one saves never replaces what the first one saved.
+#include "support/base_de_ventana.h"
+#include "support/otra_estacion.h"
 
 #include "support/temp_folder.h"
 
@@ -10,18 +11,16 @@
 
 #include <gtest/gtest.h>
 
-using ventana_testing::OtraEstacion;
-
 namespace {
 
 // One workstation: the window program driven through its standard input.
 class Estacion {
 public:
-    explicit Estacion(const QString& ruta) {
+    explicit Estacion(const ventana_testing::BaseDeVentana& base) {
         proceso_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         proceso_.start(QStringLiteral(VENTANA_REMOTA), QStringList{});
         EXPECT_TRUE(proceso_.waitForStarted(10000));
-        estado_ = orden(QStringLiteral("abrir ") + ruta);
+        estado_ = orden(base.ordenDeApertura());
     }
     ~Estacion() {
         proceso_.write("salir\n");
@@ -59,20 +58,22 @@ private:
     QStringList estado_;
 };
 
+class DosEstaciones : public ::testing::TestWithParam<const char*> {};
+
 } // namespace
 
-TEST(DosEstaciones, TheSameNewCodeSavedTwiceKeepsTheFirstAndShowsItToTheSecond) {
+TEST_P(DosEstaciones, WhatOneSavesOrDeletesTheOtherNeverOverwritesBlindly) {
+    BRELKATO_BASE_DE_VENTANA(std::string(GetParam()));
     testing_support::TempFolder carpeta;
-    const QString ruta = carpeta.file(QStringLiteral("empresa.db"));
-    OtraEstacion archivo(ruta);
-    QFile esquema(QStringLiteral(BRELKATO_SQLITE_SCHEMA));
-    ASSERT_TRUE(esquema.open(QIODevice::ReadOnly));
-    archivo.ejecutar(esquema.readAll().constData());
-    archivo.ejecutar(
-        "INSERT INTO BRELKATO VALUES ('   1', 'Auto'), ('   2', 'Camioneta'), ('  12', 'Camion');");
+    const auto base = ventana_testing::nuevaBase(GetParam());
+    const QString fallo = base->crear(carpeta);
+    ASSERT_TRUE(fallo.isEmpty()) << fallo.toStdString();
+    ASSERT_EQ(base->ejecutar(
+                  "INSERT INTO BRELKATO VALUES ('   1', 'Auto'), ('   2', 'Camioneta'), ('  12', 'Camion');"),
+              QString());
 
-    Estacion a(ruta);
-    Estacion b(ruta);
+    Estacion a(*base);
+    Estacion b(*base);
     EXPECT_EQ(a.codigo(), QStringLiteral("13"));
     EXPECT_EQ(b.codigo(), QStringLiteral("13")) << "both propose the same code";
     a.orden(QStringLiteral("codigo 13"));
@@ -92,9 +93,9 @@ TEST(DosEstaciones, TheSameNewCodeSavedTwiceKeepsTheFirstAndShowsItToTheSecond) 
     EXPECT_TRUE(b.ultimaCaja().contains(QStringLiteral("descripcion: Copia B")));
     EXPECT_EQ(b.descripcion(), QStringLiteral("Copia A")) << "B sees A's row";
 
-    EXPECT_EQ(archivo.texto("SELECT descripcion FROM BRELKATO WHERE codigo = '  13'"),
+    EXPECT_EQ(base->valor("SELECT descripcion FROM BRELKATO WHERE codigo = '  13'"),
               QStringLiteral("Copia A"));
-    EXPECT_EQ(archivo.texto("SELECT COUNT(*) FROM BRELKATO WHERE descripcion = 'Copia B'"),
+    EXPECT_EQ(base->valor("SELECT COUNT(*) FROM BRELKATO WHERE descripcion = 'Copia B'"),
               QStringLiteral("0"));
 
     // Both edit one row: the second save asks, and No keeps the first workstation's text.
@@ -110,8 +111,29 @@ TEST(DosEstaciones, TheSameNewCodeSavedTwiceKeepsTheFirstAndShowsItToTheSecond) 
     EXPECT_TRUE(b.ultimaCaja().contains(QStringLiteral("descripcion: Editado A")))
         << b.ultimaCaja().toStdString();
     EXPECT_EQ(b.descripcion(), QStringLiteral("Editado B")) << "B keeps what was typed";
-    EXPECT_EQ(archivo.texto("SELECT descripcion FROM BRELKATO WHERE codigo = '   2'"),
+    EXPECT_EQ(base->valor("SELECT descripcion FROM BRELKATO WHERE codigo = '   2'"),
               QStringLiteral("Editado A"));
-    EXPECT_EQ(archivo.texto("SELECT COUNT(*) FROM BRELKATO"), QStringLiteral("4"));
-    EXPECT_EQ(archivo.integridad(), QStringLiteral("ok"));
+    EXPECT_EQ(base->valor("SELECT COUNT(*) FROM BRELKATO"), QStringLiteral("4"));
+
+    // A row deleted by one while the other shows it: the other's save writes it again, with
+    // what its operator typed.
+    a.orden(QStringLiteral("codigo 1"));
+    b.orden(QStringLiteral("codigo 1"));
+    ASSERT_EQ(b.descripcion(), QStringLiteral("Auto"));
+    a.orden(QStringLiteral("responder 6"));
+    a.orden(QStringLiteral("borrar"));
+    EXPECT_FALSE(a.hayError());
+    EXPECT_EQ(base->valor("SELECT COUNT(*) FROM BRELKATO WHERE codigo = '   1'"), QStringLiteral("0"));
+    b.orden(QStringLiteral("descripcion Auto B"));
+    b.orden(QStringLiteral("grabar"));
+    EXPECT_FALSE(b.hayError());
+    EXPECT_EQ(base->valor("SELECT descripcion FROM BRELKATO WHERE codigo = '   1'"),
+              QStringLiteral("Auto B"));
+    EXPECT_EQ(base->valor("SELECT COUNT(*) FROM BRELKATO"), QStringLiteral("4"));
+    if (const auto* archivo = dynamic_cast<const ventana_testing::BaseSqlite*>(base.get())) {
+        EXPECT_EQ(ventana_testing::OtraEstacionSqlite(archivo->ruta()).integridad(), QStringLiteral("ok"));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Bases, DosEstaciones, ::testing::ValuesIn(ventana_testing::basesDeVentana),
+                         [](const auto& info) { return std::string(info.param); });

@@ -5,10 +5,14 @@
 // with the flags as 0 or 1, the number of boxes shown so far and the last box's text with its line
 // breaks written as "/". Commands:
 //   abrir <file>        connects to the SQLite file and prepares an empty record
+//   conectar <server> <database>
+//                       the same on a server database, by the suite's login (a PostgreSQL
+//                       server is written "postgresql+host,port")
 //   codigo <text>       types the code and Enter
 //   descripcion <text>  types the description
 //   responder <n>       the answer code for the next message box
 //   grabar              F2
+//   borrar              the Borrar command (its confirmation answered from the queue)
 //   salir               ends the program
 #include "data/db_dll.h"
 #include "maintenance/frm_brelkato.h"
@@ -72,11 +76,18 @@ int main(int argc, char** argv) {
         const QString argumento = blanco < 0 ? QString() : entrada.mid(blanco + 1);
         if (orden == QStringLiteral("salir"))
             break;
-        if (orden == QStringLiteral("abrir")) {
+        if (orden == QStringLiteral("abrir") || orden == QStringLiteral("conectar")) {
             auto& db = data::gDB();
             db.gEsAdmin = true;
-            db.gServidor = QStringLiteral("sqlite");
-            db.gDBName = argumento;
+            if (orden == QStringLiteral("abrir")) {
+                db.gServidor = QStringLiteral("sqlite");
+                db.gDBName = argumento;
+            } else {
+                db.gServidor = argumento.section(u' ', 0, 0);
+                db.gDBName = argumento.section(u' ', 1);
+                db.gUsuario = db.gDBName;
+                db.gUserPassWord = db.gDBName;
+            }
             db.OpenServerADODB(false, 3, QString(), false, false);
             ventana = std::make_unique<maintenance::FRMBrelkato>();
             ventana->show();
@@ -93,6 +104,8 @@ int main(int argc, char** argv) {
             dialogos.respuestas.push_back(argumento.toInt());
         } else if (orden == QStringLiteral("grabar")) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        } else if (orden == QStringLiteral("borrar")) {
+            ventana->click(QStringLiteral("BORRAR"));
         }
         QString ultima = dialogos.ultima;
         ultima.replace(QStringLiteral("\r\n"), QStringLiteral("/"));

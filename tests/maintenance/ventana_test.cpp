@@ -1,4 +1,6 @@
 // The vehicle-types window on a real database, driven by keys and toolbar commands.
+#include "support/base_de_ventana.h"
+
 #include "ado/sqlite/text_collation.h"
 #include "data/db_dll.h"
 #include "data/global_state.h"
@@ -33,21 +35,20 @@ void ejecutar(const QString& ruta, const char* sql) {
     sqlite3_close(base);
 }
 
-class Ventana : public ::testing::Test {
+// One test body, two databases: the embedded file and a PostgreSQL server.
+class Ventana : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        ruta = carpeta.file(QStringLiteral("empresa.db"));
+        BRELKATO_BASE_DE_VENTANA(std::string(GetParam()));
+        base = ventana_testing::nuevaBase(GetParam());
         // The suite's schema, with three vehicle types.
-        QFile esquema(QStringLiteral(BRELKATO_SQLITE_SCHEMA));
-        ASSERT_TRUE(esquema.open(QIODevice::ReadOnly));
-        ejecutar(ruta, esquema.readAll().constData());
-        ejecutar(ruta,
-                 "INSERT INTO BRELKATO VALUES ('   1', 'Auto'), ('   2', 'Camioneta'), ('  10', 'Camion');");
+        const QString fallo = base->crear(carpeta);
+        ASSERT_TRUE(fallo.isEmpty()) << fallo.toStdString();
+        ejecutar("INSERT INTO BRELKATO VALUES ('   1', 'Auto'), ('   2', 'Camioneta'), ('  10', 'Camion');");
         auto& db = gDB();
         db.gCnn.closeQuietly();
         db.gEsAdmin = true;
-        db.gServidor = QStringLiteral("sqlite");
-        db.gDBName = ruta;
+        base->apuntar(db);
         db.gLogErr = carpeta.file(QStringLiteral("DVERR.LOG"));
         db.OpenServerADODB(false, 3, QString(), false, false);
         ASSERT_TRUE(db.gOpenFlag);
@@ -63,6 +64,11 @@ protected:
         gDB().gCnn.closeQuietly();
     }
 
+    void ejecutar(const char* sql) {
+        const QString fallo = base->ejecutar(QString::fromUtf8(sql));
+        EXPECT_TRUE(fallo.isEmpty()) << fallo.toStdString();
+    }
+
     platform::TextBox* codigo() { return ventana->txtFields[0]; }
     platform::TextBox* descripcion() { return ventana->txtFields[1]; }
     maintenance::UtilVex& barra() { return *ventana->UtilVex1; }
@@ -75,29 +81,19 @@ protected:
     void enter(platform::TextBox* campo) { QTest::keyClick(campo, Qt::Key_Return); }
 
     QString descripcionDe(const char* guardado) {
-        sqlite3* base = nullptr;
-        sqlite3_open(ruta.toUtf8().constData(), &base);
-        ado::sqlite::registerTextCollation(base); // the collation of the schema's text columns
-        sqlite3_stmt* consulta = nullptr;
-        sqlite3_prepare_v2(base, "SELECT descripcion FROM BRELKATO WHERE codigo = ?", -1, &consulta, nullptr);
-        sqlite3_bind_text(consulta, 1, guardado, -1, SQLITE_STATIC);
-        QString resultado = QStringLiteral("<ninguna>");
-        if (sqlite3_step(consulta) == SQLITE_ROW)
-            resultado = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(consulta, 0)));
-        sqlite3_finalize(consulta);
-        sqlite3_close(base);
-        return resultado;
+        return base->valor(QStringLiteral("SELECT descripcion FROM BRELKATO WHERE codigo = '%1'")
+                               .arg(QString::fromUtf8(guardado)));
     }
 
     testing_support::TempFolder carpeta;
     ScriptedDialogs dialogos;
-    QString ruta;
+    std::unique_ptr<ventana_testing::BaseDeVentana> base;
     std::unique_ptr<FRMBrelkato> ventana;
 };
 
 } // namespace
 
-TEST_F(Ventana, ProposesTheNextCodeWaitingForOne) {
+TEST_P(Ventana, ProposesTheNextCodeWaitingForOne) {
     EXPECT_EQ(ventana->windowTitle(), QStringLiteral("Tipos de Vehiculos"));
     EXPECT_EQ(codigo()->text(), QStringLiteral("11"));
     EXPECT_TRUE(codigo()->isEnabled());
@@ -108,12 +104,12 @@ TEST_F(Ventana, ProposesTheNextCodeWaitingForOne) {
     EXPECT_FALSE(barra().CancelarEnabled());
     EXPECT_TRUE(barra().CerrarEnabled());
 
-    ejecutar(ruta, "DELETE FROM BRELKATO");
+    ejecutar("DELETE FROM BRELKATO");
     ventana->Inicializa();
     EXPECT_EQ(codigo()->text(), QStringLiteral("1"));
 }
 
-TEST_F(Ventana, EnterOnAnExistingCodeShowsItsRow) {
+TEST_P(Ventana, EnterOnAnExistingCodeShowsItsRow) {
     escribir(codigo(), QStringLiteral("10"));
     enter(codigo());
     EXPECT_EQ(descripcion()->text(), QStringLiteral("Camion"));
@@ -129,7 +125,7 @@ TEST_F(Ventana, EnterOnAnExistingCodeShowsItsRow) {
     EXPECT_TRUE(dialogos.shown().empty());
 }
 
-TEST_F(Ventana, EnterOnANewCodePreparesAnEmptyRow) {
+TEST_P(Ventana, EnterOnANewCodePreparesAnEmptyRow) {
     escribir(codigo(), QStringLiteral("10"));
     enter(codigo());
     escribir(codigo(), QStringLiteral("25"));
@@ -140,7 +136,7 @@ TEST_F(Ventana, EnterOnANewCodePreparesAnEmptyRow) {
     EXPECT_FALSE(ventana->ModoModifica);
 }
 
-TEST_F(Ventana, EmptyFieldsAreRefusedWithTheirMessages) {
+TEST_P(Ventana, EmptyFieldsAreRefusedWithTheirMessages) {
     dialogos.answerMessage(platform::answer::OK);
     escribir(codigo(), QString());
     codigo()->clear();
@@ -160,7 +156,7 @@ TEST_F(Ventana, EmptyFieldsAreRefusedWithTheirMessages) {
     EXPECT_EQ(QApplication::focusWidget(), descripcion());
 }
 
-TEST_F(Ventana, SavingANewCodeStoresItRightJustified) {
+TEST_P(Ventana, SavingANewCodeStoresItRightJustified) {
     escribir(codigo(), QStringLiteral("11"));
     enter(codigo());
     escribir(descripcion(), QStringLiteral("  Acoplado  "));
@@ -171,7 +167,7 @@ TEST_F(Ventana, SavingANewCodeStoresItRightJustified) {
     EXPECT_TRUE(dialogos.shown().empty());
 }
 
-TEST_F(Ventana, SavingAnExistingCodeUpdatesThatRowOnly) {
+TEST_P(Ventana, SavingAnExistingCodeUpdatesThatRowOnly) {
     escribir(codigo(), QStringLiteral("2"));
     enter(codigo());
     escribir(descripcion(), QStringLiteral("Pick-up"));
@@ -181,17 +177,17 @@ TEST_F(Ventana, SavingAnExistingCodeUpdatesThatRowOnly) {
     EXPECT_EQ(descripcionDe("  10"), QStringLiteral("Camion"));
 }
 
-TEST_F(Ventana, ACodeDeletedElsewhereIsSavedAsNew) {
+TEST_P(Ventana, ACodeDeletedElsewhereIsSavedAsNew) {
     escribir(codigo(), QStringLiteral("2"));
     enter(codigo());
-    ejecutar(ruta, "DELETE FROM BRELKATO WHERE codigo = '   2'");
+    ejecutar("DELETE FROM BRELKATO WHERE codigo = '   2'");
     ventana->click(QStringLiteral("GRABAR"));
     EXPECT_EQ(descripcionDe("   2"), QStringLiteral("Camioneta"));
 }
 
-TEST_F(Ventana, ACodeAnotherProgramStoredUnpaddedIsSavedAndDeleted) {
+TEST_P(Ventana, ACodeAnotherProgramStoredUnpaddedIsSavedAndDeleted) {
     // Other programs of the suite may store "5" where this window stores "   5".
-    ejecutar(ruta, "INSERT INTO BRELKATO VALUES ('5', 'Moto'), ('7', 'Trailer');");
+    ejecutar("INSERT INTO BRELKATO VALUES ('5', 'Moto'), ('7', 'Trailer');");
 
     escribir(codigo(), QStringLiteral("5"));
     enter(codigo());
@@ -213,7 +209,7 @@ TEST_F(Ventana, ACodeAnotherProgramStoredUnpaddedIsSavedAndDeleted) {
     EXPECT_EQ(dialogos.shown().size(), 1u) << "only the confirmation";
 }
 
-TEST_F(Ventana, DeletingAsksFirstWithNoAsDefault) {
+TEST_P(Ventana, DeletingAsksFirstWithNoAsDefault) {
     escribir(codigo(), QStringLiteral("1"));
     enter(codigo());
     dialogos.answerMessage(platform::answer::No);
@@ -234,9 +230,9 @@ TEST_F(Ventana, DeletingAsksFirstWithNoAsDefault) {
     EXPECT_FALSE(descripcion()->isEnabled()) << "back to waiting for a code";
 }
 
-TEST_F(Ventana, ADuplicateKeyIsExplainedAndNothingChanges) {
+TEST_P(Ventana, ADuplicateKeyIsExplainedAndNothingChanges) {
     // A unique description: saving a second "Camion" breaks it.
-    ejecutar(ruta, "CREATE UNIQUE INDEX descripcion_unica ON BRELKATO (descripcion)");
+    ejecutar("CREATE UNIQUE INDEX descripcion_unica ON BRELKATO (descripcion)");
     escribir(codigo(), QStringLiteral("40"));
     enter(codigo());
     escribir(descripcion(), QStringLiteral("Camion"));
@@ -250,7 +246,7 @@ TEST_F(Ventana, ADuplicateKeyIsExplainedAndNothingChanges) {
     EXPECT_EQ(descripcion()->text(), QStringLiteral("Camion"));
 }
 
-TEST_F(Ventana, CancelNewAndTheIdleCommands) {
+TEST_P(Ventana, CancelNewAndTheIdleCommands) {
     escribir(codigo(), QStringLiteral("10"));
     enter(codigo());
     ventana->click(QStringLiteral("CANCELAR"));
@@ -264,7 +260,7 @@ TEST_F(Ventana, CancelNewAndTheIdleCommands) {
     EXPECT_TRUE(dialogos.shown().empty());
 }
 
-TEST_F(Ventana, F4ShowsTheListingAndF6AsksWhereToSaveTheWorkbook) {
+TEST_P(Ventana, F4ShowsTheListingAndF6AsksWhereToSaveTheWorkbook) {
     dialogos.answerModal([](QDialog&) { return 0; });
     QTest::keyClick(codigo(), Qt::Key_F4);
     ASSERT_EQ(dialogos.shown().size(), 1u);
@@ -287,7 +283,7 @@ TEST_F(Ventana, F4ShowsTheListingAndF6AsksWhereToSaveTheWorkbook) {
     EXPECT_TRUE(barra().NuevoEnabled());
 }
 
-TEST_F(Ventana, FocusColoursAndTheQueryButton) {
+TEST_P(Ventana, FocusColoursAndTheQueryButton) {
     escribir(codigo(), QStringLiteral("10"));
     enter(codigo());
     EXPECT_EQ(descripcion()->palette().color(QPalette::Base), QColor(0, 255, 255));
@@ -302,7 +298,7 @@ TEST_F(Ventana, FocusColoursAndTheQueryButton) {
 
 // The skins paint every entry field's background in their style sheet; the focus colour must show
 // through it, on the screen, not only in the palette.
-TEST_F(Ventana, TheFocusedFieldIsDrawnCyanUnderEverySkin) {
+TEST_P(Ventana, TheFocusedFieldIsDrawnCyanUnderEverySkin) {
     const auto fondo = [](platform::TextBox* campo) {
         // Right of the text, inside the border: only the background is drawn there.
         return campo->grab().toImage().pixelColor(campo->width() - 6, campo->height() / 2);
@@ -312,6 +308,7 @@ TEST_F(Ventana, TheFocusedFieldIsDrawnCyanUnderEverySkin) {
     const QByteArray usuario = qgetenv("USERNAME");
     qputenv("BRELKATO_HOME", carpeta.path().toUtf8());
     qputenv("USERNAME", "operador");
+    const QString baseAbierta = gDB().gDBName;
     gDB().gDBName = QStringLiteral("empresa");
     for (const char* valor : {"1", "2", "3", "4", "5"}) {
         SCOPED_TRACE(valor);
@@ -329,14 +326,14 @@ TEST_F(Ventana, TheFocusedFieldIsDrawnCyanUnderEverySkin) {
         EXPECT_EQ(fondo(descripcion()), QColor(0, 255, 255));
         EXPECT_EQ(fondo(codigo()), QColor(255, 255, 255));
     }
-    gDB().gDBName = ruta;
+    gDB().gDBName = baseAbierta;
     home.isNull() ? qunsetenv("BRELKATO_HOME") : qputenv("BRELKATO_HOME", home);
     usuario.isNull() ? qunsetenv("USERNAME") : qputenv("USERNAME", usuario);
 }
 
 // F2 saves from the description and prepares the next record: the code field takes the focus
 // and, as whenever it does, enables Consultar (and so F5).
-TEST_F(Ventana, AfterSavingWithF2TheCodeFieldOffersTheQuery) {
+TEST_P(Ventana, AfterSavingWithF2TheCodeFieldOffersTheQuery) {
     escribir(codigo(), QStringLiteral("12"));
     enter(codigo());
     ASSERT_EQ(QApplication::focusWidget(), descripcion());
@@ -348,7 +345,7 @@ TEST_F(Ventana, AfterSavingWithF2TheCodeFieldOffersTheQuery) {
     EXPECT_TRUE(barra().ConsultaEnabled());
 }
 
-TEST_F(Ventana, WithoutAQueryEngineTheQuerySaysSo) {
+TEST_P(Ventana, WithoutAQueryEngineTheQuerySaysSo) {
     FRMBrelkato::setConsultaTabla({});
     dialogos.answerMessage(platform::answer::OK);
     QTest::mouseClick(codigo(), Qt::RightButton);
@@ -366,7 +363,7 @@ TEST_F(Ventana, WithoutAQueryEngineTheQuerySaysSo) {
     FRMBrelkato::setConsultaTabla({});
 }
 
-TEST_F(Ventana, EscapeCancelsAnEdit) {
+TEST_P(Ventana, EscapeCancelsAnEdit) {
     escribir(codigo(), QStringLiteral("10"));
     enter(codigo());
     ASSERT_TRUE(barra().CancelarEnabled());
@@ -376,24 +373,19 @@ TEST_F(Ventana, EscapeCancelsAnEdit) {
     EXPECT_EQ(codigo()->text(), QStringLiteral("11"));
 }
 
-TEST_F(Ventana, EscapeClosesTheWindowWhenNothingIsBeingEdited) {
+TEST_P(Ventana, EscapeClosesTheWindowWhenNothingIsBeingEdited) {
     services::RegistrarIngreso(QString());
     ASSERT_GT(services::IdSesion(), 0);
     QTest::keyClick(codigo(), Qt::Key_Escape);
     EXPECT_FALSE(ventana->isVisible());
     EXPECT_EQ(gDB().gCnn.State(), ado::adStateClosed);
-    ejecutar(ruta,
-             "CREATE TABLE cerrado AS SELECT COUNT(*) AS n FROM Control_Acceso WHERE EGRESO IS NOT NULL");
-    sqlite3* base = nullptr;
-    sqlite3_open(ruta.toUtf8().constData(), &base);
-    ado::sqlite::registerTextCollation(base); // the collation of the schema's text columns
-    sqlite3_stmt* consulta = nullptr;
-    sqlite3_prepare_v2(base, "SELECT n FROM cerrado", -1, &consulta, nullptr);
-    ASSERT_EQ(sqlite3_step(consulta), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int(consulta, 0), 1) << "the close writes this run's exit time";
-    sqlite3_finalize(consulta);
-    sqlite3_close(base);
+    EXPECT_EQ(base->valor(QStringLiteral("SELECT COUNT(*) FROM Control_Acceso WHERE EGRESO IS NOT NULL")),
+              QStringLiteral("1"))
+        << "the close writes this run's exit time";
 }
+
+INSTANTIATE_TEST_SUITE_P(Bases, Ventana, ::testing::ValuesIn(ventana_testing::basesDeVentana),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST(AsignarCampo, WritesEachTypeOfColumn) {
     testing_support::TempFolder carpeta;

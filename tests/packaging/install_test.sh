@@ -36,6 +36,7 @@ dpkg-deb -f "$deb" Depends | grep -q "qt6-qpa-plugins" || fail "el paquete no de
 dpkg-deb -f "$deb" Depends | grep -q "libqt6widgets6" || fail "faltan las dependencias de bibliotecas"
 dpkg-deb -f "$deb" Recommends | grep -qw "tdsodbc" || fail "el paquete no recomienda FreeTDS (tdsodbc)"
 ! dpkg-deb -f "$deb" Recommends | grep -q "odbc-postgresql" || fail "el paquete recomienda el controlador de PostgreSQL"
+dpkg-deb -f "$deb" Suggests | grep -qw "odbc-postgresql" || fail "el paquete no sugiere el controlador de PostgreSQL"
 description=$(dpkg-deb -f "$deb" Description)
 ! grep -q ";" <<<"$description" || fail "la descripcion tiene \";\": $description"
 [ "$(wc -l <<<"$description")" -ge 3 ] || fail "falta la descripcion larga: $description"

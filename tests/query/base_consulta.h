@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ado/sqlite/text_collation.h"
 #include "data/base_prueba.h"
 #include "query/lib_cls_cons3.h"
 #include "query/lib_frm_cons3.h"
 #include "query/mascara_consulta.h"
+#include "support/base_de_ventana.h"
 #include "json/qstring_printer.h"
 
 #include "platform/files.h"
@@ -44,25 +44,32 @@ INSERT INTO VT_MA_ARTICULOS VALUES ('A1', 'Bujia', 0, 5, 0, '0.00'), ('A2', 'Fil
                                    ('A3', 'Correa', 10, 3, 0, '0.00'), ('A4', 'Junta', 10, 10, 0, '0.00');
 )sql";
 
-// A real SQLite database made from the suite's schema plus the tables above, gDB connected to it,
-// the application folder in the test's own folder and every box going to the scripted dialogs.
+// A real database made from the suite's schema plus the tables above (an SQLite file, or for a
+// fixture that says so a PostgreSQL server's), gDB connected to it, the application folder in the
+// test's own folder and every box going to the scripted dialogs.
 class BaseConsulta : public ::testing::Test {
 protected:
+    // "SQLite" or "PostgreSQL".
+    virtual std::string cualBase() const { return "SQLite"; }
+
     void SetUp() override {
+        BRELKATO_BASE_DE_VENTANA(cualBase());
         data_testing::reiniciar(data::gDB());
         data::DatosSesion() = {};
         data::ConfiguracionGeneral() = {};
         homeAnterior = qgetenv("BRELKATO_HOME");
         qputenv("BRELKATO_HOME", carpeta.path().toUtf8());
         ruta = carpeta.file(QStringLiteral("empresa.db"));
-        QFile esquema(QStringLiteral(BRELKATO_SQLITE_SCHEMA));
-        ASSERT_TRUE(esquema.open(QIODevice::ReadOnly));
-        data_testing::crearBase(ruta, esquema.readAll().constData());
-        data_testing::crearBase(ruta, kTablas);
+        base = ventana_testing::nuevaBase(cualBase());
+        const QString fallo = base->crear(carpeta);
+        ASSERT_TRUE(fallo.isEmpty()) << fallo.toStdString();
+        QString tablas = QString::fromUtf8(kTablas);
+        if (enServidor())
+            tablas.replace(QStringLiteral(" datetime"), QStringLiteral(" timestamp"));
+        ejecutar(tablas);
         auto& db = data::gDB();
-        db.gServidor = QStringLiteral("sqlite");
-        db.gDBName = ruta;
         db.gUsuario = QStringLiteral("OPERADOR");
+        base->apuntar(db); // a server's login is its database's name
         db.gLogErr = carpeta.file(QStringLiteral("DVERR.LOG"));
         db.OpenServerADODB(false, 3, QString(), false, false);
         ASSERT_TRUE(db.gOpenFlag);
@@ -76,30 +83,22 @@ protected:
             qputenv("BRELKATO_HOME", homeAnterior);
     }
 
-    void ejecutar(const QString& sql) { data_testing::crearBase(ruta, sql.toUtf8().constData()); }
+    bool enServidor() const { return cualBase() == "PostgreSQL"; }
+    void ejecutar(const QString& sql) {
+        const QString fallo = base->ejecutar(sql);
+        EXPECT_TRUE(fallo.isEmpty()) << fallo.toStdString();
+    }
     void configurar(const QString& clave, const QString& valor) {
-        ejecutar(QStringLiteral("INSERT OR REPLACE INTO TA_CONFIGURACION (Clave, Valor) VALUES ('%1', '%2');")
-                     .arg(clave, valor));
+        ejecutar(enServidor()
+                     ? QStringLiteral("INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('%1', '%2') "
+                                      "ON CONFLICT (Clave) DO UPDATE SET Valor = EXCLUDED.Valor;")
+                           .arg(clave, valor)
+                     : QStringLiteral("INSERT OR REPLACE INTO TA_CONFIGURACION (Clave, Valor) VALUES ('%1', "
+                                      "'%2');")
+                           .arg(clave, valor));
     }
     // Every row of a query on the database, each row its columns as text.
-    std::vector<QStringList> filas(const QString& sql) {
-        std::vector<QStringList> resultado;
-        sqlite3* base = nullptr;
-        sqlite3_open_v2(ruta.toUtf8().constData(), &base, SQLITE_OPEN_READONLY, nullptr);
-        ado::sqlite::registerTextCollation(base); // the collation of the schema's text columns
-        sqlite3_stmt* consulta = nullptr;
-        sqlite3_prepare_v2(base, sql.toUtf8().constData(), -1, &consulta, nullptr);
-        while (sqlite3_step(consulta) == SQLITE_ROW) {
-            QStringList fila;
-            for (int i = 0; i < sqlite3_column_count(consulta); ++i)
-                fila.append(
-                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(consulta, i))));
-            resultado.push_back(fila);
-        }
-        sqlite3_finalize(consulta);
-        sqlite3_close(base);
-        return resultado;
-    }
+    std::vector<QStringList> filas(const QString& sql) { return base->filas(sql); }
 
     // A mask-file record as the suite's files hold them.
     static QByteArray registro(const QString& origen, const QString& lista, const QString& filtro = {}) {
@@ -128,7 +127,8 @@ protected:
 
     testing_support::TempFolder carpeta;
     testing_support::ScriptedDialogs dialogos;
-    QString ruta;
+    QString ruta; // the SQLite file (an SQLite fixture)
+    std::unique_ptr<ventana_testing::BaseDeVentana> base;
     QByteArray homeAnterior;
 };
 

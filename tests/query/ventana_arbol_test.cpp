@@ -39,11 +39,19 @@ INSERT INTO TA_CCOSTO VALUES ('CC01', 'Administracion'), ('CC0101', 'Compras');
 INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, Confidencial) VALUES ('1101', 'Caja', 0);
 )sql";
 
-class VentanaArbol : public query_testing::BaseConsulta {
+// One test body, two databases: the embedded file and a PostgreSQL server.
+class VentanaArbol : public query_testing::BaseConsulta, public ::testing::WithParamInterface<const char*> {
 protected:
+    std::string cualBase() const override { return GetParam(); }
+
     void SetUp() override {
         BaseConsulta::SetUp();
-        ejecutar(QString::fromUtf8(kDatos));
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        QString datos = QString::fromUtf8(kDatos);
+        if (enServidor()) // the flag is a boolean column there
+            datos.replace(QStringLiteral("'Caja', 0)"), QStringLiteral("'Caja', false)"));
+        ejecutar(datos);
     }
 
     // The rows of ARBOL, in this order.
@@ -131,7 +139,7 @@ protected:
     }
 };
 
-TEST_F(VentanaArbol, EachCodeHangsUnderTheLongestCodeAlreadyInTheTree) {
+TEST_P(VentanaArbol, EachCodeHangsUnderTheLongestCodeAlreadyInTheTree) {
     struct Caso {
         QStringList codigos;
         QStringList esperado;
@@ -159,7 +167,7 @@ TEST_F(VentanaArbol, EachCodeHangsUnderTheLongestCodeAlreadyInTheTree) {
     }
 }
 
-TEST_F(VentanaArbol, TheFamilyTreeTakesEachParentFromTheDatabase) {
+TEST_P(VentanaArbol, TheFamilyTreeTakesEachParentFromTheDatabase) {
     auto w = cargar(QStringLiteral("select * from v_ta_familias where 1 = 0"));
     EXPECT_EQ(w->sql, Lib_FrmCons3Tree::SentenciaFamilias())
         << "any statement over the view shows every family";
@@ -169,7 +177,7 @@ TEST_F(VentanaArbol, TheFamilyTreeTakesEachParentFromTheDatabase) {
     EXPECT_EQ(dialogos.shown().size(), 0u);
 }
 
-TEST_F(VentanaArbol, AStatementWithoutRowsLeavesTheRootAlone) {
+TEST_P(VentanaArbol, AStatementWithoutRowsLeavesTheRootAlone) {
     filas(QStringList{});
     auto w = cargar(kArbol);
     ASSERT_EQ(w->TreeV->model()->rowCount(), 1);
@@ -177,7 +185,7 @@ TEST_F(VentanaArbol, AStatementWithoutRowsLeavesTheRootAlone) {
     EXPECT_EQ(w->arbol().Cantidad(), 1);
 }
 
-TEST_F(VentanaArbol, CheckingANodeChecksItsBranchDownToSixLevels) {
+TEST_P(VentanaArbol, CheckingANodeChecksItsBranchDownToSixLevels) {
     // 1 > 12 > 123 > ... > 12345678: the last one is seven levels below 1.
     filas(QStringList{"1", "12", "123", "1234", "12345", "123456", "1234567", "12345678", "2"});
     auto w = cargar(kArbol, true);
@@ -196,7 +204,7 @@ TEST_F(VentanaArbol, CheckingANodeChecksItsBranchDownToSixLevels) {
     EXPECT_EQ(marcados(*w), (QStringList{"123", "1234", "12345", "123456", "1234567", "12345678"}));
 }
 
-TEST_F(VentanaArbol, TheSearchBoxSelectsByCodeOrByDescription) {
+TEST_P(VentanaArbol, TheSearchBoxSelectsByCodeOrByDescription) {
     auto w = cargar(kCodigosFamilia);
     mostrar(*w);
     struct Caso {
@@ -222,7 +230,7 @@ TEST_F(VentanaArbol, TheSearchBoxSelectsByCodeOrByDescription) {
     EXPECT_EQ(w->CmbSearch[0]->toolTip(), QStringLiteral("F5 realiza nueva busqueda"));
 }
 
-TEST_F(VentanaArbol, AcceptReturnsTheCodeLookedUpForTheReturnedColumn) {
+TEST_P(VentanaArbol, AcceptReturnsTheCodeLookedUpForTheReturnedColumn) {
     filas({{"cc01", "Administracion"}, {"cc0101", "Compras"}, {"1101", "Caja"}, {"99", "Sin cuenta"}});
     struct Caso {
         QString campo;
@@ -266,7 +274,7 @@ TEST_F(VentanaArbol, AcceptReturnsTheCodeLookedUpForTheReturnedColumn) {
     }
 }
 
-TEST_F(VentanaArbol, DoubleClickAcceptsAndNothingSelectedKeepsTheWindow) {
+TEST_P(VentanaArbol, DoubleClickAcceptsAndNothingSelectedKeepsTheWindow) {
     auto w = cargar(kCodigosFamilia);
     w->CampoDevuelto = QStringLiteral("IDFAMILIA");
     mostrar(*w);
@@ -286,7 +294,7 @@ TEST_F(VentanaArbol, DoubleClickAcceptsAndNothingSelectedKeepsTheWindow) {
     EXPECT_EQ(w->ValorDevuelto.toText(), QStringLiteral("0201"));
 }
 
-TEST_F(VentanaArbol, WithCheckBoxesAcceptCollectsTheCheckedNodesInNodeOrder) {
+TEST_P(VentanaArbol, WithCheckBoxesAcceptCollectsTheCheckedNodesInNodeOrder) {
     filas(QStringList{"P01", "P0101", "P02"});
     struct Caso {
         QString campo;
@@ -324,7 +332,7 @@ TEST_F(VentanaArbol, WithCheckBoxesAcceptCollectsTheCheckedNodesInNodeOrder) {
     }
 }
 
-TEST_F(VentanaArbol, CancelAndEscapeReturnNothing) {
+TEST_P(VentanaArbol, CancelAndEscapeReturnNothing) {
     for (const bool escape : {false, true}) {
         Lib_ClsCons3 motor;
         motor.ValorDevuelto = platform::Value(QStringLiteral("anterior"));
@@ -347,7 +355,7 @@ TEST_F(VentanaArbol, CancelAndEscapeReturnNothing) {
     }
 }
 
-TEST_F(VentanaArbol, F5AddsADescriptionConditionBeforeTheOrderBy) {
+TEST_P(VentanaArbol, F5AddsADescriptionConditionBeforeTheOrderBy) {
     filas({{"01", "Limpieza"}, {"0101", "Detergentes"}, {"02", "Bebidas"}, {"03", "D'Angelo"}});
     struct Caso {
         QString sql;
@@ -396,7 +404,7 @@ TEST_F(VentanaArbol, F5AddsADescriptionConditionBeforeTheOrderBy) {
     }
 }
 
-TEST_F(VentanaArbol, ASecondF5JoinsWithAndAndNuevaBusquedaRereadsTheSameStatement) {
+TEST_P(VentanaArbol, ASecondF5JoinsWithAndAndNuevaBusquedaRereadsTheSameStatement) {
     filas({{"01", "Limpieza"}, {"0101", "Detergentes"}, {"02", "Bebidas"}});
     auto w = cargar(kArbol);
     mostrar(*w);
@@ -416,7 +424,7 @@ TEST_F(VentanaArbol, ASecondF5JoinsWithAndAndNuevaBusquedaRereadsTheSameStatemen
     EXPECT_EQ(padres(*w), (QStringList{"02:", "0201:02"}));
 }
 
-TEST_F(VentanaArbol, F5OnTheFamilyTreeShowsEveryFamilyAgain) {
+TEST_P(VentanaArbol, F5OnTheFamilyTreeShowsEveryFamilyAgain) {
     auto w = cargar(kFamilias);
     mostrar(*w);
     escribir(*w, QStringLiteral("gas"));
@@ -425,7 +433,7 @@ TEST_F(VentanaArbol, F5OnTheFamilyTreeShowsEveryFamilyAgain) {
     EXPECT_EQ(w->arbol().Cantidad(), 7);
 }
 
-TEST_F(VentanaArbol, BuilderErrorsGoToTheErrorHandlerWithTheBuildersName) {
+TEST_P(VentanaArbol, BuilderErrorsGoToTheErrorHandlerWithTheBuildersName) {
     struct Caso {
         int respuesta;
         QStringList esperado;
@@ -449,7 +457,7 @@ TEST_F(VentanaArbol, BuilderErrorsGoToTheErrorHandlerWithTheBuildersName) {
     }
 }
 
-TEST_F(VentanaArbol, FamilyBuilderErrorsCarryItsName) {
+TEST_P(VentanaArbol, FamilyBuilderErrorsCarryItsName) {
     // A view that repeats the family 01.
     ejecutar(
         QStringLiteral("CREATE TABLE FAMILIAS_DOBLES (IdFamilia varchar(20), Descripcion varchar(50));"
@@ -465,7 +473,7 @@ TEST_F(VentanaArbol, FamilyBuilderErrorsCarryItsName) {
     EXPECT_EQ(padres(*w), (QStringList{"01:", "0101:01", "010101:0101", "0102:01", "02:", "0201:02"}));
 }
 
-TEST_F(VentanaArbol, UnloadingRemovesEveryNode) {
+TEST_P(VentanaArbol, UnloadingRemovesEveryNode) {
     auto w = cargar(kCodigosFamilia);
     w->Descargar();
     EXPECT_EQ(w->TreeV->model()->rowCount(), 0);
@@ -498,3 +506,6 @@ TEST(ArbolConsulta, AFailedAddLeavesTheTreeAsItWas) {
 }
 
 } // namespace
+
+INSTANTIATE_TEST_SUITE_P(Bases, VentanaArbol, ::testing::ValuesIn(ventana_testing::basesDeVentana),
+                         [](const auto& info) { return std::string(info.param); });

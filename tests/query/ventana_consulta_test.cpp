@@ -25,8 +25,12 @@ const QString kArticulos =
     QStringLiteral("SELECT IDARTICULO, DESCRIPCION, Cantidad AS [**Cantidad**], PUNTOPEDIDO, Stock "
                    "FROM VT_MA_ARTICULOS ORDER BY IDARTICULO");
 
-class VentanaConsulta : public query_testing::BaseConsulta {
+// One test body, two databases: the embedded file and a PostgreSQL server.
+class VentanaConsulta : public query_testing::BaseConsulta,
+                        public ::testing::WithParamInterface<const char*> {
 protected:
+    std::string cualBase() const override { return GetParam(); }
+
     static QStringList columna(Lib_FrmCons3& w, int c) {
         QStringList textos;
         for (int f = 0; f < w.modelo().filas(); ++f)
@@ -65,7 +69,7 @@ protected:
     }
 };
 
-TEST_F(VentanaConsulta, TypingSelectsAndEnterReturnsTheColumnAndTheFurtherOnes) {
+TEST_P(VentanaConsulta, TypingSelectsAndEnterReturnsTheColumnAndTheFurtherOnes) {
     Lib_ClsCons3 motor;
     motor.CampoDevuelto = QStringLiteral("codigo");
     QStringList columnas{QStringLiteral("descripcion")};
@@ -99,7 +103,7 @@ TEST_F(VentanaConsulta, TypingSelectsAndEnterReturnsTheColumnAndTheFurtherOnes) 
     EXPECT_EQ(dialogos.pending(), 0u);
 }
 
-TEST_F(VentanaConsulta, NumericColumnSearchButtonAndDoubleClick) {
+TEST_P(VentanaConsulta, NumericColumnSearchButtonAndDoubleClick) {
     Lib_ClsCons3 motor;
     motor.CampoDevuelto = QStringLiteral("codigo");
     alMostrar([&](Lib_FrmCons3& w) {
@@ -126,7 +130,7 @@ TEST_F(VentanaConsulta, NumericColumnSearchButtonAndDoubleClick) {
     EXPECT_EQ(motor.ValorDevuelto.toText(), QStringLiteral("   1"));
 }
 
-TEST_F(VentanaConsulta, CancelAndAcceptWithoutASelectedRow) {
+TEST_P(VentanaConsulta, CancelAndAcceptWithoutASelectedRow) {
     Lib_ClsCons3 motor;
     motor.ValorDevuelto = platform::Value(QStringLiteral("anterior"));
     motor.CampoDevuelto = QStringLiteral("codigo");
@@ -144,7 +148,7 @@ TEST_F(VentanaConsulta, CancelAndAcceptWithoutASelectedRow) {
     EXPECT_TRUE(columnas.isEmpty());
 }
 
-TEST_F(VentanaConsulta, CheckedRowsAreCollectedInListOrder) {
+TEST_P(VentanaConsulta, CheckedRowsAreCollectedInListOrder) {
     Lib_ClsCons3 motor;
     motor.Checks = true;
     motor.CampoDevuelto = QStringLiteral("codigo");
@@ -166,7 +170,7 @@ TEST_F(VentanaConsulta, CheckedRowsAreCollectedInListOrder) {
     EXPECT_FALSE(motor.Checks) << "a one-shot setting";
 }
 
-TEST_F(VentanaConsulta, DefaultValuesCheckRowsAndTheWideningMarkerChecksNone) {
+TEST_P(VentanaConsulta, DefaultValuesCheckRowsAndTheWideningMarkerChecksNone) {
     auto w = cargar(kBrelkato, [](Lib_FrmCons3& v) {
         v.CheckBoxes = true;
         v.CampoDevuelto = QStringLiteral("codigo");
@@ -187,7 +191,7 @@ TEST_F(VentanaConsulta, DefaultValuesCheckRowsAndTheWideningMarkerChecksNone) {
     EXPECT_GT(ancha->ListView1->header()->sectionSize(1), normal);
 }
 
-TEST_F(VentanaConsulta, F5AddsConditionsThatAccumulate) {
+TEST_P(VentanaConsulta, F5AddsConditionsThatAccumulate) {
     auto w = cargar(kBrelkato, [](Lib_FrmCons3& v) { v.CfgUsaConsultaLIKE = true; });
     escribir(*w, 0, QStringLiteral("ca mi"));
     QTest::keyClick(w->CmbSearch[0]->lineEdit(), Qt::Key_F5);
@@ -210,7 +214,7 @@ TEST_F(VentanaConsulta, F5AddsConditionsThatAccumulate) {
     EXPECT_EQ(w->modelo().filas(), 5);
 }
 
-TEST_F(VentanaConsulta, F5WithoutContainsSearchIsAStartsWithSearch) {
+TEST_P(VentanaConsulta, F5WithoutContainsSearchIsAStartsWithSearch) {
     auto w = cargar(kBrelkato);
     QLineEdit* caja = w->CmbSearch[0]->lineEdit();
     escribir(*w, 0, QStringLiteral("c*n"));
@@ -233,7 +237,7 @@ TEST_F(VentanaConsulta, F5WithoutContainsSearchIsAStartsWithSearch) {
     EXPECT_TRUE(dialogos.shown().empty());
 }
 
-TEST_F(VentanaConsulta, QuantitiesWithInsertShiftInsertAndDelete) {
+TEST_P(VentanaConsulta, QuantitiesWithInsertShiftInsertAndDelete) {
     auto w = cargar(kArticulos, [](Lib_FrmCons3& v) {
         v.UsaCantidades = true;
         v.CheckBoxes = true;
@@ -261,7 +265,7 @@ TEST_F(VentanaConsulta, QuantitiesWithInsertShiftInsertAndDelete) {
     EXPECT_TRUE(w->modelo().fila(1).marcada);
 }
 
-TEST_F(VentanaConsulta, F12ReportsAShortageOfTheSelectedArticle) {
+TEST_P(VentanaConsulta, F12ReportsAShortageOfTheSelectedArticle) {
     auto w = cargar(kArticulos);
     escribir(*w, 0, QStringLiteral("a3"));
     dialogos.answerMessage(platform::answer::No);
@@ -289,7 +293,7 @@ TEST_F(VentanaConsulta, F12ReportsAShortageOfTheSelectedArticle) {
     EXPECT_EQ(dialogos.shown().size(), 2u) << "only article lists report shortages";
 }
 
-TEST_F(VentanaConsulta, StockColoursOfArticleRows) {
+TEST_P(VentanaConsulta, StockColoursOfArticleRows) {
     configurar(QStringLiteral("Stk_Nivel1"), QStringLiteral("255"));
     configurar(QStringLiteral("Stk_Nivel2"), QStringLiteral("65280"));
     configurar(QStringLiteral("Stk_Nivel3"), QStringLiteral("16711680"));
@@ -307,7 +311,7 @@ TEST_F(VentanaConsulta, StockColoursOfArticleRows) {
     motor.ConsultaSearch(kArticulos);
 }
 
-TEST_F(VentanaConsulta, SortingFlipsAndAStatementOrderIsKept) {
+TEST_P(VentanaConsulta, SortingFlipsAndAStatementOrderIsKept) {
     auto w = cargar(QStringLiteral("SELECT descripcion, codigo FROM BRELKATO"));
     EXPECT_EQ(columna(*w, 0), (QStringList{"Acoplado", "Auto", "Camion", "Camioneta", "Moto"}));
     mostrar(*w);
@@ -322,7 +326,7 @@ TEST_F(VentanaConsulta, SortingFlipsAndAStatementOrderIsKept) {
     EXPECT_EQ(columna(*ordenada, 0), (QStringList{"Moto", "Acoplado", "Camion", "Camioneta", "Auto"}));
 }
 
-TEST_F(VentanaConsulta, FocusColoursAndTypingInTheList) {
+TEST_P(VentanaConsulta, FocusColoursAndTypingInTheList) {
     auto w = cargar(kBrelkato);
     mostrar(*w);
     w->CmbSearch[1]->lineEdit()->setFocus();
@@ -338,7 +342,7 @@ TEST_F(VentanaConsulta, FocusColoursAndTypingInTheList) {
     EXPECT_TRUE(w->CmbSearch[1]->lineEdit()->hasFocus());
 }
 
-TEST_F(VentanaConsulta, RememberedWidthsAreReadAndRewrittenOneLinePerTable) {
+TEST_P(VentanaConsulta, RememberedWidthsAreReadAndRewrittenOneLinePerTable) {
     const int calculado = cargar(kBrelkato)->ListView1->header()->sectionSize(1);
     const QString archivo = carpeta.file(QStringLiteral("CONSULTASLEN.DVN"));
     platform::writeTextLines(archivo, {QStringLiteral("\"OTRA\",\"100|200|\""),
@@ -370,7 +374,7 @@ TEST_F(VentanaConsulta, RememberedWidthsAreReadAndRewrittenOneLinePerTable) {
     EXPECT_EQ(platform::readTextLines(archivo).size(), 3) << "still one line for the table";
 }
 
-TEST_F(VentanaConsulta, WidthsFileIsCreatedWhenMissing) {
+TEST_P(VentanaConsulta, WidthsFileIsCreatedWhenMissing) {
     auto w = cargar(kBrelkato, [](Lib_FrmCons3& v) { v.GrabarCfg = true; });
     w->Descargar();
     const QStringList lineas = platform::readTextLines(carpeta.file(QStringLiteral("CONSULTASLEN.DVN")));
@@ -382,7 +386,7 @@ TEST_F(VentanaConsulta, WidthsFileIsCreatedWhenMissing) {
 
 namespace {
 
-TEST_F(VentanaConsulta, TheKeyIsTypedIntoTheFirstSearchBox) {
+TEST_P(VentanaConsulta, TheKeyIsTypedIntoTheFirstSearchBox) {
     Lib_ClsCons3 motor;
     motor.CampoDevuelto = QStringLiteral("codigo");
     alMostrar([&](Lib_FrmCons3& w) {
@@ -395,7 +399,7 @@ TEST_F(VentanaConsulta, TheKeyIsTypedIntoTheFirstSearchBox) {
     EXPECT_EQ(motor.ValorDevuelto.toText(), QStringLiteral("  20"));
 }
 
-TEST_F(VentanaConsulta, NuevoStartsTheMaintenanceProgramOfTheTable) {
+TEST_P(VentanaConsulta, NuevoStartsTheMaintenanceProgramOfTheTable) {
     struct Caso {
         QString sql;
         QString programa;
@@ -431,7 +435,7 @@ TEST_F(VentanaConsulta, NuevoStartsTheMaintenanceProgramOfTheTable) {
 
 namespace {
 
-TEST_F(VentanaConsulta, SearchBoxesStayOverTheirColumns) {
+TEST_P(VentanaConsulta, SearchBoxesStayOverTheirColumns) {
     auto w = cargar(kArticulos);
     mostrar(*w);
     QHeaderView* encabezado = w->ListView1->header();
@@ -462,7 +466,7 @@ namespace {
 
 // What the operator meets on opening the list: typing goes to the first search box at once, no
 // button catches a blank or Enter, and every column shows its header and its values whole.
-TEST_F(VentanaConsulta, TypingRightAfterOpeningNarrowsAndNoButtonCatchesBlankOrEnter) {
+TEST_P(VentanaConsulta, TypingRightAfterOpeningNarrowsAndNoButtonCatchesBlankOrEnter) {
     auto w = cargar(kBrelkato, [](Lib_FrmCons3& v) { v.CampoDevuelto = QStringLiteral("codigo"); });
     int nuevo = 0;
     QObject::connect(w->CmdNuevo, &QPushButton::clicked, [&] { ++nuevo; });
@@ -503,7 +507,7 @@ TEST_F(VentanaConsulta, TypingRightAfterOpeningNarrowsAndNoButtonCatchesBlankOrE
     EXPECT_TRUE(dialogos.shown().empty());
 }
 
-TEST_F(VentanaConsulta, EveryColumnShowsItsHeaderAndItsValuesWhole) {
+TEST_P(VentanaConsulta, EveryColumnShowsItsHeaderAndItsValuesWhole) {
     ejecutar(
         QStringLiteral("INSERT INTO BRELKATO VALUES ('1234', 'Semirremolque con carroceria de aluminio');"));
     for (const QString& sql : {kBrelkato, kArticulos}) {
@@ -528,3 +532,6 @@ TEST_F(VentanaConsulta, EveryColumnShowsItsHeaderAndItsValuesWhole) {
 }
 
 } // namespace
+
+INSTANTIATE_TEST_SUITE_P(Bases, VentanaConsulta, ::testing::ValuesIn(ventana_testing::basesDeVentana),
+                         [](const auto& info) { return std::string(info.param); });

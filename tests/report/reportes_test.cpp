@@ -1,6 +1,5 @@
 // The listing and the workbook of the vehicle types, written as real files and read back with
 // stock tools: pdftotext for the PDF, unzip for the workbook's XML.
-#include "ado/sqlite/text_collation.h"
 #include "data/db_dll.h"
 #include "display/lbf_ctrl_display.h"
 #include "report/comandos_reporte.h"
@@ -9,6 +8,7 @@
 #include "report/planilla_tipos.h"
 #include "report/progreso_filas.h"
 #include "report/vista_previa_listado.h"
+#include "support/base_de_ventana.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 
@@ -36,17 +36,6 @@ using reportes::Resultado;
 using testing_support::ScriptedDialogs;
 
 namespace {
-
-void ejecutar(const QString& ruta, const QString& sql) {
-    sqlite3* base = nullptr;
-    ASSERT_EQ(sqlite3_open(ruta.toUtf8().constData(), &base), SQLITE_OK);
-    ado::sqlite::registerTextCollation(base); // the collation of the schema's text columns
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(base, sql.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK)
-        << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(base);
-}
 
 // Vehicle types as the window stores them (codes right-justified in four characters), with
 // accents, a code with leading zeros and one with a blank inside, and a null description.
@@ -133,15 +122,16 @@ std::string archivosDe(const QString& carpeta) {
     return nombres.join(u'|').toStdString();
 }
 
-class Reportes : public ::testing::Test {
+// One test body, two databases: the embedded file and a PostgreSQL server.
+class Reportes : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        ruta = carpeta.file(QStringLiteral("empresa.db"));
-        QFile esquema(QStringLiteral(BRELKATO_SQLITE_SCHEMA));
-        ASSERT_TRUE(esquema.open(QIODevice::ReadOnly));
-        ejecutar(ruta, QString::fromUtf8(esquema.readAll()));
-        ejecutar(ruta, QStringLiteral("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES "
-                                      "('Empresa', 'NOMBRE', 'Transportes Ñandú S.A.')"));
+        BRELKATO_BASE_DE_VENTANA(std::string(GetParam()));
+        base = ventana_testing::nuevaBase(GetParam());
+        const QString fallo = base->crear(carpeta);
+        ASSERT_TRUE(fallo.isEmpty()) << fallo.toStdString();
+        ejecutar(QStringLiteral("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES "
+                                "('Empresa', 'NOMBRE', 'Transportes Ñandú S.A.')"));
         salida = carpeta.path() + QStringLiteral("/salida");
         ASSERT_TRUE(QDir().mkpath(salida));
         // A regular file: nothing can be written "inside" it, whoever runs the test.
@@ -150,15 +140,18 @@ protected:
     }
     void TearDown() override { gDB().gCnn.closeQuietly(); }
 
-    void cargar(const std::vector<FilaTipo>& filas) { ejecutar(ruta, insertar(filas)); }
+    void ejecutar(const QString& sql) {
+        const QString fallo = base->ejecutar(sql);
+        EXPECT_TRUE(fallo.isEmpty()) << fallo.toStdString();
+    }
+    void cargar(const std::vector<FilaTipo>& filas) { ejecutar(insertar(filas)); }
 
     ado::Connection& conexion() {
         auto& db = gDB();
         if (!db.gOpenFlag || db.gCnn.State() != ado::adStateOpen) {
             db.gCnn.closeQuietly();
             db.gEsAdmin = true;
-            db.gServidor = QStringLiteral("sqlite");
-            db.gDBName = ruta;
+            base->apuntar(db);
             db.gLogErr = carpeta.file(QStringLiteral("DVERR.LOG"));
             db.OpenServerADODB(false, 3, QString(), false, false);
             EXPECT_TRUE(db.gOpenFlag);
@@ -172,13 +165,13 @@ protected:
                                                  QDateTime(QDate(2024, 4, 23), QTime(9, 5))};
     testing_support::TempFolder carpeta;
     ScriptedDialogs dialogos;
-    QString ruta;
+    std::unique_ptr<ventana_testing::BaseDeVentana> base;
     QString salida;
 };
 
 } // namespace
 
-TEST_F(Reportes, TheReaderGivesEveryRowOnceInCodeOrderWhateverTheBatch) {
+TEST_P(Reportes, TheReaderGivesEveryRowOnceInCodeOrderWhateverTheBatch) {
     cargar(kTipos);
     const QStringList esperados{"   1", "   2", "   3", "   4", "   5", "  10", "  99", "0007", "A  B"};
     for (long tanda : {1L, 2L, 8L, 9L, 10L, 5000L}) {
@@ -202,7 +195,7 @@ TEST_F(Reportes, TheReaderGivesEveryRowOnceInCodeOrderWhateverTheBatch) {
     }
 }
 
-TEST_F(Reportes, ThePdfHoldsTheHeaderEveryRowThePageNumbersAndTheTotal) {
+TEST_P(Reportes, ThePdfHoldsTheHeaderEveryRowThePageNumbersAndTheTotal) {
     // 45 rows fill an A4 page: 50 numbered rows and the nine above make two pages.
     std::vector<FilaTipo> filas = numeradas(50);
     filas.erase(filas.begin(), filas.begin() + 10); // codes 11 to 50
@@ -256,7 +249,7 @@ InformePdf pdfinfo(const QString& ruta) {
             QString::fromUtf8(proceso.readAllStandardError())};
 }
 
-TEST_F(Reportes, ThePdfIsWellFormedAndKeepsTheWindowsCodePage) {
+TEST_P(Reportes, ThePdfIsWellFormedAndKeepsTheWindowsCodePage) {
     // 100 rows make three pages; a euro sign is in the code page, a Chinese letter is not.
     std::vector<FilaTipo> filas = numeradas(99);
     filas.push_back({QStringLiteral(" 100"), QStringLiteral("Carga (€ 50) \\ 漢 fin")});
@@ -301,7 +294,7 @@ TEST_F(Reportes, ThePdfIsWellFormedAndKeepsTheWindowsCodePage) {
     EXPECT_TRUE(lineas[2 + objetos].startsWith("trailer"));
 }
 
-TEST_F(Reportes, AnEmptyTableListsOnePageWithATotalOfNothing) {
+TEST_P(Reportes, AnEmptyTableListsOnePageWithATotalOfNothing) {
     const LectorTipos lector(conexion());
     const QString pdf = salida + QStringLiteral("/vacio.pdf");
     ASSERT_EQ(reportes::GuardarPdf(pdf, lector, encabezado, 0, seguir), Resultado::Completo);
@@ -310,7 +303,7 @@ TEST_F(Reportes, AnEmptyTableListsOnePageWithATotalOfNothing) {
     EXPECT_TRUE(texto.contains(QStringLiteral("Total de registros: 0")));
 }
 
-TEST_F(Reportes, TheWorkbookHoldsEveryRowWithItsCodeAsText) {
+TEST_P(Reportes, TheWorkbookHoldsEveryRowWithItsCodeAsText) {
     cargar(kTipos);
     const LectorTipos lector(conexion(), 4);
     const QString libro = salida + QStringLiteral("/Tipos de Vehiculos.xlsx");
@@ -389,7 +382,7 @@ TEST_F(Reportes, TheWorkbookHoldsEveryRowWithItsCodeAsText) {
         EXPECT_EQ(formato(QString::fromLatin1(referencia)).second, 49) << referencia;
 }
 
-TEST_F(Reportes, AFailedOrCancelledWriteLeavesNoFile) {
+TEST_P(Reportes, AFailedOrCancelledWriteLeavesNoFile) {
     cargar(numeradas(30));
     const LectorTipos lector(conexion(), 7);
     const QString adentro = salida + QStringLiteral("/no-es-carpeta/Tipos de Vehiculos");
@@ -419,7 +412,7 @@ TEST_F(Reportes, AFailedOrCancelledWriteLeavesNoFile) {
     }
 }
 
-TEST_F(Reportes, TheBannerShowsOnALargeTableAndItsCancelStops) {
+TEST_P(Reportes, TheBannerShowsOnALargeTableAndItsCancelStops) {
     reportes::ProgresoFilas pequena(QStringLiteral("Planilla"), QStringLiteral("Generando la planilla"), 10);
     EXPECT_EQ(pequena.cartel().ventana(), nullptr);
     EXPECT_TRUE(pequena.Avanzar(10));
@@ -434,7 +427,7 @@ TEST_F(Reportes, TheBannerShowsOnALargeTableAndItsCancelStops) {
     EXPECT_FALSE(grande.Avanzar(513));
 }
 
-TEST_F(Reportes, PlanillaAsksWhereWritesAndOpensTheWorkbook) {
+TEST_P(Reportes, PlanillaAsksWhereWritesAndOpensTheWorkbook) {
     cargar(kTipos);
     conexion();
     // The desktop's opener, replaced by a script that notes what it was asked to open.
@@ -476,7 +469,7 @@ TEST_F(Reportes, PlanillaAsksWhereWritesAndOpensTheWorkbook) {
     EXPECT_EQ(dialogos.pending(), 0u);
 }
 
-TEST_F(Reportes, AFailedPlanillaShowsTheErrorDialogRetriesAndLeavesNoFile) {
+TEST_P(Reportes, AFailedPlanillaShowsTheErrorDialogRetriesAndLeavesNoFile) {
     cargar(kTipos);
     conexion();
     dialogos.answerFile(salida + QStringLiteral("/no-es-carpeta/Tipos de Vehiculos.xlsx"));
@@ -496,7 +489,7 @@ TEST_F(Reportes, AFailedPlanillaShowsTheErrorDialogRetriesAndLeavesNoFile) {
     EXPECT_EQ(archivosDe(salida), "no-es-carpeta");
 }
 
-TEST_F(Reportes, ThePreviewShowsEachPageAndSavesThePdf) {
+TEST_P(Reportes, ThePreviewShowsEachPageAndSavesThePdf) {
     cargar(numeradas(100));
     conexion();
     const QString pdf = salida + QStringLiteral("/listado.pdf");
@@ -534,3 +527,6 @@ TEST_F(Reportes, ThePreviewShowsEachPageAndSavesThePdf) {
     EXPECT_TRUE(texto.contains(QStringLiteral("Vehículo número 100")));
     EXPECT_TRUE(texto.contains(QStringLiteral("Total de registros: 100")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Bases, Reportes, ::testing::ValuesIn(ventana_testing::basesDeVentana),
+                         [](const auto& info) { return std::string(info.param); });

@@ -10,10 +10,12 @@
 #include "platform/process.h"
 #include "services/menu_exes.h"
 #include "startup/inicio_sesion.h"
+#include "support/base_postgres.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -54,6 +56,9 @@ TEST(ClavesInicio, ServerNames) {
     EXPECT_EQ(NormalizarServidor(QStringLiteral("tcp/SRV01:1433")), QStringLiteral("SRV01"));
     EXPECT_EQ(NormalizarServidor(QStringLiteral("SRV01\\QUIRVEX")), QStringLiteral("SRV01\\QUIRVEX"));
     EXPECT_EQ(NormalizarServidor(QStringLiteral("SRV01:1500")), QStringLiteral("SRV01"));
+    // A PostgreSQL server's value goes whole: its port follows a comma, not a colon.
+    EXPECT_EQ(NormalizarServidor(QStringLiteral("postgresql+db01,5433")),
+              QStringLiteral("postgresql+db01,5433"));
 }
 
 TEST(ClavesInicio, EdgeCasesOfTheLaunchText) {
@@ -200,6 +205,27 @@ TEST_F(InicioSesion, SignsInFromTheLaunchText) {
     EXPECT_TRUE(platform::fileExists(carpeta.file(QStringLiteral("consultas.dvn"))))
         << "the default query masks";
     EXPECT_TRUE(dialogos.shown().empty());
+}
+
+// The same launch text naming a PostgreSQL server: the value passes whole through start-up, the
+// login follows the database's name, the user is checked on the server.
+TEST_F(InicioSesion, SignsInOnAPostgreSqlServer) {
+    QString compartido;
+    BRELKATO_REQUIRE_POSTGRES(compartido);
+    testing_support::BasePostgres servidor;
+    ASSERT_TRUE(servidor.enServidor());
+    const QString fallo =
+        servidor.crear(QStringLiteral("brk_inicio_%1").arg(QCoreApplication::applicationPid()), {});
+    ASSERT_TRUE(fallo.isEmpty()) << fallo.toStdString();
+    const admin::ServerDemo enServidor = admin::createServerDemo(servidor.servidor(), servidor.nombre());
+    EXPECT_EQ(iniciar(enServidor.launchText.trimmed()), std::nullopt);
+    EXPECT_TRUE(gDB().gOpenFlag);
+    EXPECT_EQ(gDB().gServidor, servidor.servidor());
+    EXPECT_TRUE(gDB().gConnString.contains(servidor.servidor())) << gDB().gConnString.toStdString();
+    EXPECT_EQ(DatosSesion().UsuarioLogeado, QStringLiteral("ADMIN"));
+    EXPECT_TRUE(gDB().gEsAdmin);
+    EXPECT_TRUE(dialogos.shown().empty());
+    gDB().gCnn.closeQuietly();
 }
 
 TEST_F(InicioSesion, MissingStatisticsAndAnExistingMaskFile) {

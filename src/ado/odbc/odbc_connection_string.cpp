@@ -52,6 +52,14 @@ bool translatedKey(const QString& key) {
     return false;
 }
 
+const QString postgreSqlPrefix = QStringLiteral("postgresql");
+
+bool isPostgreSqlServer(const QString& server) {
+    const QString value = server.trimmed();
+    return value.compare(postgreSqlPrefix, Qt::CaseInsensitive) == 0 ||
+           value.startsWith(postgreSqlPrefix + u'+', Qt::CaseInsensitive);
+}
+
 QString driverAttribute(const QString& driver) {
     // A driver file path or a registered name: both go between braces.
     return QStringLiteral("DRIVER={") + driver + QStringLiteral("};");
@@ -59,7 +67,8 @@ QString driverAttribute(const QString& driver) {
 } // namespace
 
 QString toOdbcConnectionString(const QString& adoString, const QString& userId, const QString& password,
-                               const QString& sqlServerDriver, const QString& oracleDriver) {
+                               const QString& sqlServerDriver, const QString& oracleDriver,
+                               const QString& postgreSqlDriver) {
     const auto parsed = detail::ConnectionString::parse(adoString);
     if (parsed.valueOf({"DRIVER", "DSN", "FILEDSN"})) {
         QString text = adoString;
@@ -89,6 +98,41 @@ QString toOdbcConnectionString(const QString& adoString, const QString& userId, 
         return text;
     }
 
+    QString server = parsed.valueOf({"Server", "Data Source", "Address", "Addr"}).value_or(QString());
+    QString port = parsed.value(QStringLiteral("PORT")).value_or(QString());
+    const bool postgreSql =
+        provider.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0 || isPostgreSqlServer(server);
+    if (isPostgreSqlServer(server)) {
+        server = server.trimmed().mid(postgreSqlPrefix.size() + 1).trimmed();
+        if (server.isEmpty())
+            server = QStringLiteral("localhost");
+    }
+    const qsizetype comma = server.indexOf(u',');
+    if (comma >= 0) {
+        port = server.mid(comma + 1).trimmed();
+        server = server.left(comma).trimmed();
+    }
+    const auto untranslated = [&] {
+        QString rest;
+        for (const auto& [key, value] : parsed.attributes())
+            if (!translatedKey(key))
+                rest += attribute(key, value);
+        return rest;
+    };
+    const auto database = parsed.valueOf({"Database", "Initial Catalog"});
+
+    if (postgreSql) {
+        QString text = driverAttribute(postgreSqlDriver);
+        text += attribute(QStringLiteral("SERVER"), server);
+        if (!port.isEmpty())
+            text += attribute(QStringLiteral("PORT"), port);
+        if (database)
+            text += attribute(QStringLiteral("DATABASE"), *database);
+        text += attribute(QStringLiteral("UID"), user);
+        text += attribute(QStringLiteral("PWD"), secret);
+        return text + untranslated();
+    }
+
     // Microsoft's drivers, as SQL Server itself, take the port after a comma; the others (FreeTDS,
     // and any other driver named for the server) take it apart.
     const bool freeTds = isFreeTds(sqlServerDriver);
@@ -97,13 +141,6 @@ QString toOdbcConnectionString(const QString& adoString, const QString& userId, 
         !freeTds && (driverName.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive) ||
                      driverName.startsWith(QLatin1String("libmsodbcsql"), Qt::CaseInsensitive));
     QString text = driverAttribute(sqlServerDriver);
-    QString server = parsed.valueOf({"Server", "Data Source", "Address", "Addr"}).value_or(QString());
-    QString port = parsed.value(QStringLiteral("PORT")).value_or(QString());
-    const qsizetype comma = server.indexOf(u',');
-    if (comma >= 0) {
-        port = server.mid(comma + 1).trimmed();
-        server = server.left(comma).trimmed();
-    }
     if (!commaPort || port.isEmpty()) {
         text += attribute(QStringLiteral("SERVER"), server);
         if (!port.isEmpty())
@@ -111,7 +148,7 @@ QString toOdbcConnectionString(const QString& adoString, const QString& userId, 
     } else {
         text += attribute(QStringLiteral("SERVER"), server + u',' + port);
     }
-    if (auto database = parsed.valueOf({"Database", "Initial Catalog"}))
+    if (database)
         text += attribute(QStringLiteral("DATABASE"), *database);
     text += attribute(QStringLiteral("UID"), user);
     text += attribute(QStringLiteral("PWD"), secret);
@@ -122,9 +159,7 @@ QString toOdbcConnectionString(const QString& adoString, const QString& userId, 
                      security->compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 ||
                      security->compare(QLatin1String("true"), Qt::CaseInsensitive) == 0))
         text += QStringLiteral("Trusted_Connection=yes;");
-    for (const auto& [key, value] : parsed.attributes())
-        if (!translatedKey(key))
-            text += attribute(key, value);
+    text += untranslated();
     if (freeTds) {
         text += attribute(QStringLiteral("TDS_Version"),
                           parsed.value(QStringLiteral("TDS_Version")).value_or(QStringLiteral("7.4")));
@@ -132,6 +167,19 @@ QString toOdbcConnectionString(const QString& adoString, const QString& userId, 
                           parsed.value(QStringLiteral("ClientCharset")).value_or(QStringLiteral("UTF-8")));
     }
     return text;
+}
+
+bool namesPostgreSql(const QString& adoString) {
+    const auto parsed = detail::ConnectionString::parse(adoString);
+    if (parsed.valueOf({"DRIVER", "DSN", "FILEDSN"}))
+        return false;
+    const QString provider = parsed.value(QStringLiteral("Provider")).value_or(QString());
+    if (provider.startsWith(QLatin1String("OraOLEDB"), Qt::CaseInsensitive) ||
+        provider.startsWith(QLatin1String("MSDAORA"), Qt::CaseInsensitive))
+        return false;
+    return provider.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0 ||
+           isPostgreSqlServer(
+               parsed.valueOf({"Server", "Data Source", "Address", "Addr"}).value_or(QString()));
 }
 
 bool isFreeTds(const QString& driver) {
@@ -159,6 +207,11 @@ QString configuredSqlServerDriver() {
     const QString fallback = QStringLiteral("FreeTDS");
 #endif
     return configuredDriver("BRELKATO_ODBC_DRIVER", QStringLiteral("DriverSQLServer"), fallback);
+}
+
+QString configuredPostgreSqlDriver() {
+    return configuredDriver("BRELKATO_ODBC_POSTGRESQL_DRIVER", QStringLiteral("DriverPostgreSQL"),
+                            QStringLiteral("PostgreSQL Unicode"));
 }
 
 QString configuredOracleDriver() {

@@ -19,10 +19,24 @@ namespace ado::odbc {
 //    how texts travel;
 //  - "Provider=OraOLEDB.Oracle..." with Data Source, User Id and Password becomes
 //    "DRIVER={oracleDriver};DBQ=...;UID=...;PWD=...;".
+//  - a PostgreSQL server ("Provider=PostgreSQL", or a server value written
+//    "postgresql+host[,port]" in any of the strings above but Oracle's) becomes
+//    "DRIVER={postgreSqlDriver};SERVER=host;PORT=port;DATABASE=db;UID=user;PWD=password;" and
+//    the attributes the translation does not read, as they were written.
 // User and password given to Open, when not empty, replace those of the string. Values holding
 // ";" or braces are wrapped in braces.
 QString toOdbcConnectionString(const QString& adoString, const QString& userId, const QString& password,
-                               const QString& sqlServerDriver, const QString& oracleDriver);
+                               const QString& sqlServerDriver, const QString& oracleDriver,
+                               const QString& postgreSqlDriver = QStringLiteral("PostgreSQL Unicode"));
+
+// Whether the ADO connection string names a PostgreSQL server: "Provider=PostgreSQL", or a
+// server value "postgresql+host[,port]" (any letter case; "postgresql" alone is this machine).
+bool namesPostgreSql(const QString& adoString);
+
+// The driver for PostgreSQL connections: BRELKATO_ODBC_POSTGRESQL_DRIVER, else the key
+// "DriverPostgreSQL" of the same section, else "PostgreSQL Unicode" (Debian's odbc-postgresql
+// registers it).
+QString configuredPostgreSqlDriver();
 
 // Whether a driver name or file is FreeTDS's.
 bool isFreeTds(const QString& driver);

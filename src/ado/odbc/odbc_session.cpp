@@ -5,6 +5,9 @@
 #include "odbc_diagnostics.h"
 #include "odbc_values.h"
 
+#include "../pgsql/pg_errors.h"
+#include "../pgsql/pg_rewriter.h"
+
 #include <QFileInfo>
 
 #include <sql.h>
@@ -23,7 +26,8 @@ using platform::Value;
 
 class OdbcSession final : public detail::Session {
 public:
-    OdbcSession() = default;
+    // On PostgreSQL the program's T-SQL statements are rewritten into its dialect.
+    explicit OdbcSession(bool postgreSql) : postgreSql_(postgreSql) {}
     ~OdbcSession() override {
         if (connection_ != SQL_NULL_HDBC) {
             if (inTransaction_)
@@ -59,16 +63,18 @@ public:
             connection_ = SQL_NULL_HDBC;
             throw detail::ProviderFailure(errors::ProviderFailure, std::move(records));
         }
+        if (postgreSql_)
+            waitForLocks(0);
     }
 
     QString providerName() const override { return QStringLiteral("ODBC"); }
 
     detail::ExecuteResult execute(const QString& sql) override {
-        return watchingTheLink([&] { return run(sql); });
+        return watchingTheLink([&] { return run(dialect(sql), postgreSql_ ? &sql : nullptr); });
     }
 
     long executeWithParameters(const QString& sql, const std::vector<Value>& parameters) override {
-        return watchingTheLink([&] { return runWithParameters(sql, parameters); });
+        return watchingTheLink([&] { return runWithParameters(dialect(sql), parameters); });
     }
 
     void beginTransaction() override {
@@ -83,7 +89,11 @@ public:
     }
     bool inTransaction() const override { return inTransaction_; }
 
-    void setCommandTimeout(long seconds) override { timeout_ = seconds; }
+    void setCommandTimeout(long seconds) override {
+        timeout_ = seconds;
+        if (postgreSql_)
+            waitForLocks(seconds);
+    }
 
     void setIsolationLevel(long adoLevel) override {
         SQLULEN level = SQL_TXN_READ_COMMITTED;
@@ -124,15 +134,34 @@ public:
     }
 
 private:
+    // On PostgreSQL a writer waits for another workstation's lock as on the embedded database:
+    // the command time-out, at most five seconds, then the lock time-out (1222) that the program
+    // answers with its retry dialog. The wait ends a little before the command's own time-out,
+    // so that a statement held by a lock fails as held by a lock. A session that cannot take the
+    // setting has lost its link: its next statement reports that.
+    void waitForLocks(long seconds) {
+        const long milliseconds = seconds <= 0 || seconds > 5 ? 5000 : seconds * 1000 - 200;
+        try {
+            run(QStringLiteral("SET lock_timeout = %1").arg(milliseconds));
+        } catch (const detail::ProviderFailure&) {
+        }
+    }
+
+    QString dialect(const QString& sql) const { return postgreSql_ ? pgsql::rewriteSql(sql) : sql; }
+
     // A failure on a link the server or the network dropped is reported as SQL Server reports it
     // (native error 11, SQLSTATE 08S01, "unspecified failure"), whatever the driver says, so that
-    // data access recognises the lost connection and opens it again.
+    // data access recognises the lost connection and opens it again. PostgreSQL's other failures
+    // take SQL Server's numbers (pg_errors.h).
     template <typename Call> auto watchingTheLink(Call&& call) -> decltype(call()) {
         try {
             return call();
         } catch (const detail::ProviderFailure& failure) {
-            if (!linkLost(failure.records()))
+            if (!linkLost(failure.records())) {
+                if (postgreSql_)
+                    throw pgsql::asSqlServer(failure);
                 throw;
+            }
             std::vector<Error> records = failure.records();
             if (records.empty())
                 records.push_back(Error{errors::ProviderFailure, 0, QString(),
@@ -148,7 +177,8 @@ private:
     // The driver says so through a connection-class SQLSTATE (08xxx) or the connection's dead flag.
     bool linkLost(const std::vector<Error>& records) const {
         for (const Error& record : records)
-            if (record.SQLState.startsWith(QLatin1String("08")))
+            if (record.SQLState.startsWith(QLatin1String("08")) ||
+                (postgreSql_ && pgsql::endsTheSession(record.SQLState)))
                 return true;
         SQLUINTEGER dead = SQL_CD_FALSE;
         return ok(SQLGetConnectAttr(connection_, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
@@ -162,7 +192,9 @@ private:
     // are open. The first result with columns is kept. A failure met in any result (SQL Server
     // reports an error of a batch's later statement only when its result is reached) raises every
     // diagnostic record gathered so far, the notices of the earlier results first.
-    detail::ExecuteResult run(const QString& sql) {
+    // On PostgreSQL, `written` is the statement as the program wrote it, whose letter case the
+    // result's column names take back (pgsql::namesAsWritten).
+    detail::ExecuteResult run(const QString& sql, const QString* written = nullptr) {
         auto statement = newStatement();
         std::vector<Error> notices;
         auto keepNotices = [&](SQLRETURN rc) {
@@ -178,6 +210,14 @@ private:
             detail::ExecuteResult result;
             for (;;) {
                 std::vector<Column> columns = describeAll(statement->handle);
+                if (written && !columns.empty()) {
+                    QStringList names;
+                    for (const Column& column : columns)
+                        names.append(column.name);
+                    names = pgsql::namesAsWritten(*written, names);
+                    for (std::size_t i = 0; i < columns.size(); ++i)
+                        columns[i].name = names.at(static_cast<qsizetype>(i));
+                }
                 if (!columns.empty()) {
                     std::vector<Row> rows = readAllRows(statement->handle, columns);
                     if (!result.cursor)
@@ -364,6 +404,7 @@ private:
     SQLHDBC connection_ = SQL_NULL_HDBC;
     bool inTransaction_ = false;
     long timeout_ = 0;
+    bool postgreSql_ = false;
 };
 
 } // namespace
@@ -396,11 +437,12 @@ namespace ado::detail {
 
 std::unique_ptr<Session> openOdbcSession(const QString& connectionString, const QString& userId,
                                          const QString& password) {
-    const QString odbcString =
-        odbc::toOdbcConnectionString(connectionString, userId, password, odbc::configuredSqlServerDriver(),
-                                     odbc::configuredOracleDriver());
+    const bool postgreSql = odbc::namesPostgreSql(connectionString);
+    const QString odbcString = odbc::toOdbcConnectionString(
+        connectionString, userId, password, odbc::configuredSqlServerDriver(), odbc::configuredOracleDriver(),
+        postgreSql ? odbc::configuredPostgreSqlDriver() : QString());
     odbc::nameTheLocalZoneOnce();
-    auto session = std::make_unique<odbc::OdbcSession>();
+    auto session = std::make_unique<odbc::OdbcSession>(postgreSql);
     session->connect(odbcString);
     return session;
 }

@@ -1,7 +1,7 @@
 #include "sql_rewriter.h"
 
+#include "../tsql/tsql_rewrites.h"
 #include "text_collation.h"
-#include "tsql_tokens.h"
 
 #include <QStringList>
 
@@ -16,149 +16,6 @@ namespace {
 using namespace ado::tsql;
 
 const QString collateText = QStringLiteral(" COLLATE ") + QLatin1String(textCollationName);
-
-bool isTableHint(const Token& token) {
-    static const char* const hints[] = {
-        "NOLOCK",       "READUNCOMMITTED",   "READCOMMITTED", "REPEATABLEREAD", "SERIALIZABLE",
-        "HOLDLOCK",     "UPDLOCK",           "XLOCK",         "ROWLOCK",        "PAGLOCK",
-        "TABLOCK",      "TABLOCKX",          "READPAST",      "NOWAIT",         "NOEXPAND",
-        "FASTFIRSTROW", "READCOMMITTEDLOCK", "FORCESEEK",     "FORCESCAN",      "SNAPSHOT"};
-    for (const char* hint : hints)
-        if (is(token, hint))
-            return true;
-    return false;
-}
-
-// True when the parenthesised group from open to close holds table hints only (INDEX(...) and
-// INDEX = ... included).
-bool holdsHintsOnly(const std::vector<Token>& tokens, std::size_t open, std::size_t close) {
-    bool any = false;
-    for (std::size_t i = open + 1; i < close; ++i) {
-        const Token& t = tokens[i];
-        if (isBlank(t) || isSymbol(t, u','))
-            continue;
-        if (isTableHint(t)) {
-            any = true;
-            continue;
-        }
-        if (is(t, "INDEX")) {
-            std::size_t j = nextSolid(tokens, i + 1);
-            if (j < close && isSymbol(tokens[j], u'(')) {
-                i = matchingClose(tokens, j);
-            } else if (j < close && isSymbol(tokens[j], u'=')) {
-                i = nextSolid(tokens, j + 1);
-            }
-            any = true;
-            continue;
-        }
-        return false;
-    }
-    return any;
-}
-
-void dropTableHints(std::vector<Token>& tokens) {
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        if (is(tokens[i], "WITH")) {
-            const std::size_t open = nextSolid(tokens, i + 1);
-            if (open < tokens.size() && isSymbol(tokens[open], u'(')) {
-                const std::size_t close = matchingClose(tokens, open);
-                if (close < tokens.size() && holdsHintsOnly(tokens, open, close))
-                    removeRange(tokens, i, close);
-            }
-        } else if (isSymbol(tokens[i], u'(') && i > 0 && isBlank(tokens[i - 1])) {
-            // The old form without WITH: "FROM T (nolock)".
-            const std::size_t close = matchingClose(tokens, i);
-            if (close < tokens.size() && holdsHintsOnly(tokens, i, close))
-                removeRange(tokens, i, close);
-        }
-    }
-}
-
-void rewriteTop(std::vector<Token>& tokens) {
-    // From the last SELECT to the first: a TOP inside a subquery is rewritten before an outer
-    // PERCENT copies that subquery into its row count.
-    for (std::size_t i = tokens.size(); i-- > 0;) {
-        if (!is(tokens[i], "SELECT"))
-            continue;
-        std::size_t top = nextSolid(tokens, i + 1);
-        if (top < tokens.size() && (is(tokens[top], "DISTINCT") || is(tokens[top], "ALL")))
-            top = nextSolid(tokens, top + 1);
-        if (top >= tokens.size() || !is(tokens[top], "TOP"))
-            continue;
-        std::size_t count = nextSolid(tokens, top + 1);
-        if (count >= tokens.size())
-            continue;
-        QString limit;
-        std::size_t last = count;
-        if (tokens[count].kind == Kind::Number) {
-            limit = tokens[count].text;
-        } else if (isSymbol(tokens[count], u'(')) {
-            last = matchingClose(tokens, count);
-            limit = joined(tokens, count, last + 1);
-        } else {
-            continue;
-        }
-        bool percent = false;
-        std::size_t after = nextSolid(tokens, last + 1);
-        if (after < tokens.size() && is(tokens[after], "PERCENT")) {
-            percent = true;
-            last = after;
-            after = nextSolid(tokens, after + 1);
-        }
-        if (after < tokens.size() && is(tokens[after], "WITH")) {
-            const std::size_t ties = nextSolid(tokens, after + 1);
-            if (ties < tokens.size() && is(tokens[ties], "TIES"))
-                last = ties;
-        }
-        removeRange(tokens, top, last);
-        // A branch of a compound select takes its own LIMIT only as a subquery; a later branch
-        // ends before the ORDER BY of the whole compound.
-        const std::size_t before = previousSolid(tokens, i);
-        std::size_t joiner = before;
-        if (joiner < tokens.size() && is(tokens[joiner], "ALL"))
-            joiner = previousSolid(tokens, joiner);
-        const bool laterBranch =
-            joiner < tokens.size() &&
-            (is(tokens[joiner], "UNION") || is(tokens[joiner], "EXCEPT") || is(tokens[joiner], "INTERSECT"));
-        std::size_t end = endOfSelect(tokens, last + 1);
-        if (laterBranch) {
-            int depth = 0;
-            for (std::size_t k = last + 1; k < end; ++k) {
-                if (isSymbol(tokens[k], u'('))
-                    ++depth;
-                else if (isSymbol(tokens[k], u')'))
-                    --depth;
-                else if (depth == 0 && is(tokens[k], "ORDER")) {
-                    end = k;
-                    break;
-                }
-            }
-        }
-        const bool branch =
-            laterBranch || (end < tokens.size() && (is(tokens[end], "UNION") || is(tokens[end], "EXCEPT") ||
-                                                    is(tokens[end], "INTERSECT")));
-        QString clause;
-        if (percent) {
-            // SQL Server rounds the share of rows up.
-            const QString inner = QStringLiteral("SELECT") + joined(tokens, i + 1, end);
-            clause = QStringLiteral(
-                         " LIMIT (SELECT CAST((COUNT(*) * (%1) + 99.999999) / 100 AS INTEGER) FROM (%2))")
-                         .arg(limit, inner.trimmed());
-        } else {
-            clause = QStringLiteral(" LIMIT ") + limit;
-        }
-        // Before the blanks that end the select, so the text reads naturally.
-        std::size_t at = end;
-        while (at > last + 1 && isBlank(tokens[at - 1]))
-            --at;
-        if (branch)
-            clause += u')';
-        tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(at), Token{Kind::Symbol, clause});
-        if (branch)
-            tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(i),
-                          Token{Kind::Symbol, QStringLiteral("SELECT * FROM (")});
-    }
-}
 
 // CONVERT(type, value[, style]) and CAST(value AS type) become brk_convert('type', value[, style]),
 // which converts as SQL Server does and fails with its error numbers (SQLite's CAST turns 'abc'
@@ -222,27 +79,6 @@ void rewriteFunctions(std::vector<Token>& tokens) {
             }
         }
     }
-}
-
-bool isOwner(const Token& token) {
-    return is(token, "dbo") ||
-           (token.kind == Kind::Name &&
-            token.text.mid(1, token.text.size() - 2).compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0);
-}
-
-void dropOwners(std::vector<Token>& tokens) {
-    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
-        if (isOwner(tokens[i]) && isSymbol(tokens[i + 1], u'.'))
-            removeRange(tokens, i, i + 1);
-        else if (isSymbol(tokens[i], u'.') && isSymbol(tokens[i + 1], u'.') && i > 0 &&
-                 (tokens[i - 1].kind == Kind::Word || tokens[i - 1].kind == Kind::Name))
-            removeRange(tokens, i + 1, i + 1); // "db..T" -> "db.T"
-    }
-    // "db.dbo.T" left "db." + blanks + "T": join them again.
-    for (std::size_t i = 0; i + 1 < tokens.size(); ++i)
-        if (isSymbol(tokens[i], u'.'))
-            while (i + 1 < tokens.size() && tokens[i + 1].kind == Kind::Space && tokens[i + 1].text.isEmpty())
-                tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i + 1));
 }
 
 bool isTextType(const Token& token) {
@@ -341,13 +177,6 @@ void rewriteNames(std::vector<Token>& tokens) {
     }
 }
 
-// SQL Server's N'...' literals are plain literals here.
-void dropUnicodePrefixes(std::vector<Token>& tokens) {
-    for (std::size_t i = 0; i + 1 < tokens.size(); ++i)
-        if (is(tokens[i], "N") && tokens[i + 1].kind == Kind::Literal)
-            tokens[i].text.clear();
-}
-
 // A text literal compared with an expression (LTRIM(RTRIM(Nombre)) = 'admin') would compare
 // letter by letter, since an expression has no collation of its own: each literal carries
 // COLLATE NOCASE, which decides the comparison whatever the other side is. Statements that
@@ -414,7 +243,7 @@ public:
         for (std::size_t i = from; i < to; ++i) {
             if (isSymbol(tokens_[i], u'(')) {
                 i = std::min(matchingClose(tokens_, i), to - 1);
-            } else if (endsChain(tokens_[i])) {
+            } else if (endsAdditionChain(tokens_[i])) {
                 text += segment(start, i) + tokens_[i].text;
                 start = i + 1;
             }
@@ -423,30 +252,6 @@ public:
     }
 
 private:
-    static bool endsChain(const Token& token) {
-        static const char* const words[] = {
-            "SELECT", "FROM",    "WHERE",  "AND",    "OR",     "NOT",       "IS",       "IN",
-            "LIKE",   "BETWEEN", "ESCAPE", "AS",     "ON",     "JOIN",      "BY",       "GROUP",
-            "ORDER",  "HAVING",  "ASC",    "DESC",   "CASE",   "WHEN",      "THEN",     "ELSE",
-            "END",    "SET",     "VALUES", "INTO",   "UNION",  "ALL",       "DISTINCT", "LIMIT",
-            "OFFSET", "EXISTS",  "INSERT", "UPDATE", "DELETE", "LEFT",      "RIGHT",    "INNER",
-            "OUTER",  "CROSS",   "GLOB",   "TOP",    "EXCEPT", "INTERSECT", "WITH",     "RETURNING"};
-        if (token.kind == Kind::Word) {
-            for (const char* word : words)
-                if (is(token, word))
-                    return true;
-            return false;
-        }
-        if (token.kind != Kind::Symbol || token.text.size() != 1)
-            return false;
-        return QStringLiteral(",;=<>!&|^").contains(token.text[0]);
-    }
-
-    static bool endsOperand(const Token& token) {
-        return token.kind == Kind::Word || token.kind == Kind::Name || token.kind == Kind::Number ||
-               token.kind == Kind::Literal || isSymbol(token, u')');
-    }
-
     // The tokens as written, with the parenthesised groups inside rewritten.
     QString plain(std::size_t from, std::size_t to) const {
         QString text;
@@ -530,7 +335,7 @@ QString rewriteSql(const QString& sql) {
     rewriteFunctions(tokens);
     dropUnicodePrefixes(tokens);
     collateLiterals(tokens);
-    rewriteTop(tokens);
+    rewriteTop(tokens, LimitStyle{});
     collateTextColumns(tokens);
     rewriteNames(tokens);
     // Text the rewrites above put in (a LIMIT clause, a function) is one token, passed over whole.

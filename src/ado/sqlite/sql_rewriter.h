@@ -5,7 +5,8 @@
 namespace ado::sqlite {
 
 // Rewrites the SQL Server idioms that the program writes into SQLite's dialect (the T-SQL text is
-// read by tsql_tokens.h; what is written here is SQLite's):
+// read by tsql_tokens.h, and the rewrites every other database shares are in tsql_rewrites.h;
+// what is written here is SQLite's):
 //  - table hints are dropped: "T with(nolock)", "WITH (NOLOCK, ROWLOCK)", the old "T (nolock)";
 //  - "SELECT [DISTINCT] TOP n [PERCENT] ..." becomes "SELECT ... LIMIT n" at the end of that
 //    select (PERCENT: the row count rounded up, as SQL Server does); a branch of a UNION with its

@@ -1,6 +1,7 @@
 #include "sqlite_errors.h"
 
 #include "ado/constants.h"
+#include "ado/sql_server_texts.h"
 
 #include <QRegularExpression>
 
@@ -41,24 +42,21 @@ std::optional<Mapped> nativeOf(const QString& message) {
 Mapped mapFailure(int code, const QString& message) {
     const int primary = code & 0xff;
     if (code == SQLITE_CONSTRAINT_PRIMARYKEY || code == SQLITE_CONSTRAINT_UNIQUE)
-        return {
-            2627, "23000", errors::IntegrityViolation, true,
-            QStringLiteral("Violation of PRIMARY KEY or UNIQUE constraint. Cannot insert duplicate key (%1).")
-                .arg(message)};
+        return {2627, "23000", errors::IntegrityViolation, true,
+                sqlServerText(SqlServerText::DuplicateKey, message)};
     if (code == SQLITE_CONSTRAINT_NOTNULL)
         return {515, "23000", errors::IntegrityViolation, true,
-                QStringLiteral("Cannot insert the value NULL into a column that does not allow nulls (%1).")
-                    .arg(message)};
+                sqlServerText(SqlServerText::NullNotAllowed, message)};
     if (code == SQLITE_CONSTRAINT_FOREIGNKEY)
         return {547, "23000", errors::IntegrityViolation, true,
-                QStringLiteral("The statement conflicted with a REFERENCE constraint (%1).").arg(message)};
+                sqlServerText(SqlServerText::ReferenceConflict, message)};
     if (code == SQLITE_CONSTRAINT_CHECK)
         return {547, "23000", errors::IntegrityViolation, true,
-                QStringLiteral("The statement conflicted with a CHECK constraint (%1).").arg(message)};
+                sqlServerText(SqlServerText::CheckConflict, message)};
     if (primary == SQLITE_CONSTRAINT && message.startsWith(sizeCheckMarker))
         return {8152, "22001", errors::DataOverflow, true,
-                QStringLiteral("String or binary data would be truncated (table %1).")
-                    .arg(message.mid(sizeCheckMarker.size()))};
+                sqlServerText(SqlServerText::Truncation,
+                              QStringLiteral("table ") + message.mid(sizeCheckMarker.size()))};
     if (const auto native = nativeOf(message))
         return *native;
     if (primary == SQLITE_CORRUPT)
@@ -68,10 +66,7 @@ Mapped mapFailure(int code, const QString& message) {
     if (primary == SQLITE_CONSTRAINT)
         return {547, "23000", errors::IntegrityViolation, true, message};
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        return {1222, "HYT00", errors::Timeout, false,
-                QStringLiteral("Lock request time out period exceeded: another workstation is writing to the "
-                               "database (%1).")
-                    .arg(message)};
+        return {1222, "HYT00", errors::Timeout, false, sqlServerText(SqlServerText::LockTimeout, message)};
     if (primary == SQLITE_CANTOPEN || primary == SQLITE_NOTADB || primary == SQLITE_PERM ||
         primary == SQLITE_AUTH)
         return {primary, "08001", errors::ProviderFailure, false, message};
@@ -79,7 +74,7 @@ Mapped mapFailure(int code, const QString& message) {
         if (message.startsWith(QLatin1String("no such table")) ||
             message.startsWith(QLatin1String("no such view")))
             return {208, "42S02", errors::ObjectNotFound, false,
-                    QStringLiteral("Invalid object name (%1).").arg(message)};
+                    sqlServerText(SqlServerText::InvalidObject, message)};
         if (message.startsWith(QLatin1String("no such function: ")))
             return {
                 195, "42000", errors::CommandFailed, false,
@@ -87,15 +82,14 @@ Mapped mapFailure(int code, const QString& message) {
                     .arg(message.mid(18))};
         if (message.startsWith(QLatin1String("no such column")))
             return {207, "42S22", errors::CommandFailed, false,
-                    QStringLiteral("Invalid column name (%1).").arg(message)};
+                    sqlServerText(SqlServerText::InvalidColumn, message)};
         if (message.contains(QLatin1String("already exists")))
             return {2714, "42S01", errors::CommandFailed, false,
-                    QStringLiteral("There is already an object with that name in the database (%1).")
-                        .arg(message)};
+                    sqlServerText(SqlServerText::ObjectExists, message)};
         if (message.contains(QLatin1String("syntax error")) ||
             message.startsWith(QLatin1String("incomplete input")))
             return {102, "42000", errors::CommandFailed, false,
-                    QStringLiteral("Incorrect syntax (%1).").arg(message)};
+                    sqlServerText(SqlServerText::IncorrectSyntax, message)};
         return {primary, "42000", errors::CommandFailed, false, message};
     }
     return {code, "HY000", errors::ProviderFailure, false, message};

@@ -1,5 +1,6 @@
 #include "sqlite_session.h"
 
+#include "../tsql/tsql_tokens.h"
 #include "ado/constants.h"
 #include "declared_type.h"
 #include "sql_rewriter.h"
@@ -9,7 +10,6 @@
 #include "sqlite_handles.h"
 #include "sqlite_values.h"
 #include "text_collation.h"
-#include "tsql_tokens.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

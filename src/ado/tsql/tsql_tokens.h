@@ -35,6 +35,12 @@ void removeRange(std::vector<Token>& tokens, std::size_t from, std::size_t to);
 // The text of the tokens from..to (exclusive).
 QString joined(const std::vector<Token>& tokens, std::size_t from, std::size_t to);
 
+// What ends a chain of "+" and "-" in an expression: what binds less than "+" (commas,
+// comparisons, keywords such as AND, WHEN, FROM).
+bool endsAdditionChain(const Token& token);
+// Whether the token can end an operand, so that a "+" or "-" after it is binary.
+bool endsOperand(const Token& token);
+
 // Words that start a statement of a batch (SQL Server needs no ";" between them) or a branch of a
 // compound select.
 bool startsStatement(const Token& token);

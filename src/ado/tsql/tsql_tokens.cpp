@@ -129,6 +129,30 @@ void removeRange(std::vector<Token>& tokens, std::size_t from, std::size_t to) {
         tokens[i] = Token{Kind::Space, QString()};
 }
 
+bool endsAdditionChain(const Token& token) {
+    static const char* const words[] = {
+        "SELECT", "FROM",    "WHERE",  "AND",    "OR",     "NOT",       "IS",       "IN",
+        "LIKE",   "BETWEEN", "ESCAPE", "AS",     "ON",     "JOIN",      "BY",       "GROUP",
+        "ORDER",  "HAVING",  "ASC",    "DESC",   "CASE",   "WHEN",      "THEN",     "ELSE",
+        "END",    "SET",     "VALUES", "INTO",   "UNION",  "ALL",       "DISTINCT", "LIMIT",
+        "OFFSET", "EXISTS",  "INSERT", "UPDATE", "DELETE", "LEFT",      "RIGHT",    "INNER",
+        "OUTER",  "CROSS",   "GLOB",   "TOP",    "EXCEPT", "INTERSECT", "WITH",     "RETURNING"};
+    if (token.kind == Kind::Word) {
+        for (const char* word : words)
+            if (is(token, word))
+                return true;
+        return false;
+    }
+    if (token.kind != Kind::Symbol || token.text.size() != 1)
+        return false;
+    return QStringLiteral(",;=<>!&|^").contains(token.text[0]);
+}
+
+bool endsOperand(const Token& token) {
+    return token.kind == Kind::Word || token.kind == Kind::Name || token.kind == Kind::Number ||
+           token.kind == Kind::Literal || isSymbol(token, u')');
+}
+
 bool startsStatement(const Token& token) {
     static const char* const words[] = {
         "INSERT", "UPDATE",  "DELETE",  "CREATE", "DROP", "ALTER", "BEGIN", "COMMIT", "ROLLBACK", "TRUNCATE",
