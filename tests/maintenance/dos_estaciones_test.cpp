@@ -32,19 +32,23 @@ public:
 
     // Sends one command and gives the fields of the line the window answers with.
     QStringList orden(const QString& texto) {
-        proceso_.write((texto + u'\n').toUtf8());
-        QByteArray linea;
-        while (!linea.endsWith('\n')) {
-            if (!proceso_.canReadLine() && !proceso_.waitForReadyRead(30000)) {
-                ADD_FAILURE() << "no answer to " << texto.toStdString();
-                return {};
-            }
-            linea += proceso_.readLine();
-        }
-        const QString respuesta = QString::fromUtf8(linea).trimmed();
+        enviar(texto);
+        return estado(texto);
+    }
+    // Sends one command without waiting for the window.
+    void enviar(const QString& texto) { proceso_.write((texto + u'\n').toUtf8()); }
+    // The fields of the window's answer to the command sent last.
+    QStringList estado(const QString& texto) {
+        const QString respuesta = linea(texto);
         EXPECT_TRUE(respuesta.startsWith(QStringLiteral("ok "))) << respuesta.toStdString();
         estado_ = respuesta.mid(3).split(u'|');
         return estado_;
+    }
+    // The text of the box the window shows and waits on (after "preguntar").
+    QString caja(const QString& texto) {
+        const QString respuesta = linea(texto);
+        EXPECT_TRUE(respuesta.startsWith(QStringLiteral("caja "))) << respuesta.toStdString();
+        return respuesta.mid(5);
     }
 
     QString codigo() const { return estado_.value(0); }
@@ -54,6 +58,18 @@ public:
     QString ultimaCaja() const { return estado_.value(6); }
 
 private:
+    QString linea(const QString& texto) {
+        QByteArray leida;
+        while (!leida.endsWith('\n')) {
+            if (!proceso_.canReadLine() && !proceso_.waitForReadyRead(30000)) {
+                ADD_FAILURE() << "no answer to " << texto.toStdString();
+                return {};
+            }
+            leida += proceso_.readLine();
+        }
+        return QString::fromUtf8(leida).trimmed();
+    }
+
     QProcess proceso_;
     QStringList estado_;
 };
@@ -133,6 +149,42 @@ TEST_P(DosEstaciones, WhatOneSavesOrDeletesTheOtherNeverOverwritesBlindly) {
     if (const auto* archivo = dynamic_cast<const ventana_testing::BaseSqlite*>(base.get())) {
         EXPECT_EQ(ventana_testing::OtraEstacionSqlite(archivo->ruta()).integridad(), QStringLiteral("ok"));
     }
+}
+
+// One workstation holds a lock on a row (a transaction left open) while the other saves it: the
+// other's operator reads the lock message, the first ends its transaction, and Reintentar saves
+// what the operator typed.
+TEST_P(DosEstaciones, ALockHeldByOneIsWaitedOutByTheOthersReintentar) {
+    BRELKATO_BASE_DE_VENTANA(std::string(GetParam()));
+    testing_support::TempFolder carpeta;
+    const auto base = ventana_testing::nuevaBase(GetParam());
+    const QString fallo = base->crear(carpeta);
+    ASSERT_TRUE(fallo.isEmpty()) << fallo.toStdString();
+    ASSERT_EQ(base->ejecutar("INSERT INTO BRELKATO VALUES ('   1', 'Auto'), ('   2', 'Camioneta');"),
+              QString());
+
+    Estacion a(*base);
+    Estacion b(*base);
+    a.orden(
+        QStringLiteral("transaccion UPDATE BRELKATO SET descripcion = descripcion WHERE codigo = '   2'"));
+    b.orden(QStringLiteral("preguntar"));
+    b.orden(QStringLiteral("codigo 2"));
+    ASSERT_EQ(b.descripcion(), QStringLiteral("Camioneta")) << "reading is not held back by the lock";
+    b.orden(QStringLiteral("descripcion Pick-up"));
+    b.enviar(QStringLiteral("grabar"));
+    const QString aviso = b.caja(QStringLiteral("grabar"));
+    EXPECT_TRUE(aviso.contains(QStringLiteral("Lock request time out"))) << aviso.toStdString();
+    EXPECT_EQ(base->valor("SELECT descripcion FROM BRELKATO WHERE codigo = '   2'"),
+              QStringLiteral("Camioneta"));
+
+    a.orden(QStringLiteral("confirmar"));
+    b.enviar(QStringLiteral("4")); // Reintentar
+    b.estado(QStringLiteral("grabar"));
+    EXPECT_FALSE(b.hayError()) << b.ultimaCaja().toStdString();
+    EXPECT_EQ(b.cajas(), 1) << "one box: the lock's";
+    EXPECT_EQ(base->valor("SELECT descripcion FROM BRELKATO WHERE codigo = '   2'"),
+              QStringLiteral("Pick-up"));
+    EXPECT_EQ(base->valor("SELECT COUNT(*) FROM BRELKATO"), QStringLiteral("2"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bases, DosEstaciones, ::testing::ValuesIn(ventana_testing::basesDeVentana),

@@ -13,10 +13,18 @@
 //   responder <n>       the answer code for the next message box
 //   grabar              F2
 //   borrar              the Borrar command (its confirmation answered from the queue)
+//   preguntar           from now on a box with no answer queued is shown to the driving test:
+//                       the program writes "caja <text>" and waits for the answer code on its
+//                       standard input, as an operator reading the message would make it wait
+//   transaccion <sql>   begins a transaction on the program's connection and runs the statement
+//                       in it: the locks it takes stay held, as another workstation's would
+//   confirmar           commits that transaction
 //   salir               ends the program
 #include "data/db_dll.h"
 #include "maintenance/frm_brelkato.h"
 #include "platform/operator_dialogs.h"
+
+#include "platform/runtime_error.h"
 
 #include <QApplication>
 #include <QTest>
@@ -29,6 +37,14 @@
 
 namespace {
 
+// A box's text on one line of the answer: its line breaks (CR LF, or a driver's bare LF) as "/".
+QString enUnaLinea(QString texto) {
+    texto.replace(QStringLiteral("\r\n"), QStringLiteral("/"));
+    texto.replace(u'\n', u'/');
+    texto.replace(u'\r', u'/');
+    return texto;
+}
+
 // Answers message boxes from the queue the driving test fills; an unexpected box gets its
 // default button, as the scripted dialogs of the tests do.
 class DialogosGuionados final : public platform::OperatorDialogs {
@@ -36,6 +52,12 @@ public:
     int messageBox(const platform::MessageBoxRequest& request) override {
         ++cajas;
         ultima = request.text;
+        if (respuestas.empty() && preguntar) {
+            std::cout << "caja " << enUnaLinea(request.text).toStdString() << std::endl;
+            std::string respuesta;
+            std::getline(std::cin, respuesta);
+            return std::stoi(respuesta);
+        }
         if (respuestas.empty())
             return request.defaultAnswer();
         const int respuesta = respuestas.front();
@@ -49,6 +71,7 @@ public:
     int showModal(QDialog&) override { return 0; }
 
     std::deque<int> respuestas;
+    bool preguntar = false;
     int cajas = 0;
     QString ultima;
 };
@@ -106,9 +129,22 @@ int main(int argc, char** argv) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
         } else if (orden == QStringLiteral("borrar")) {
             ventana->click(QStringLiteral("BORRAR"));
+        } else if (orden == QStringLiteral("preguntar")) {
+            dialogos.preguntar = true;
+        } else if (orden == QStringLiteral("transaccion") || orden == QStringLiteral("confirmar")) {
+            try {
+                ado::Connection& cnn = data::gDB().gCnn;
+                if (orden == QStringLiteral("transaccion")) {
+                    cnn.BeginTrans();
+                    cnn.Execute(argumento);
+                } else {
+                    cnn.CommitTrans();
+                }
+            } catch (const platform::RuntimeError& error) {
+                std::cerr << orden.toStdString() << ": " << error.Description.toStdString() << std::endl;
+            }
         }
-        QString ultima = dialogos.ultima;
-        ultima.replace(QStringLiteral("\r\n"), QStringLiteral("/"));
+        const QString ultima = enUnaLinea(dialogos.ultima);
         const auto marca = [](bool valor) { return valor ? QStringLiteral("1") : QStringLiteral("0"); };
         QString estado = QStringLiteral("ok");
         if (ventana)
