@@ -5,6 +5,7 @@
 #include "data/db_dll.h"
 #include "data/global_state.h"
 #include "platform/files.h"
+#include "support/base_postgres.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 
@@ -218,6 +219,47 @@ TEST_F(Acceso, RegisteringAnEmbeddedDatabaseStoresIt) {
     EXPECT_EQ(data::gDB().gCnn.State(), ado::adStateClosed)
         << "a registration leaves the main connection closed";
     EXPECT_EQ(dialogo.lstBases->count(), 1) << "the list is filled again";
+    data::gDB().gCnn.closeQuietly();
+}
+
+// The same for a database of a PostgreSQL server, with the login the operator types (the server's
+// role names keep their letter case, so the probe by the database's name in capitals finds no
+// role): the record keeps the server value, quoted for its comma.
+TEST_F(Acceso, RegisteringAPostgreSqlDatabaseStoresIt) {
+    QString odbc;
+    BRELKATO_REQUIRE_POSTGRES(odbc);
+    testing_support::BasePostgres servidor;
+    ASSERT_TRUE(servidor.enServidor());
+    ASSERT_EQ(
+        servidor.crear(QStringLiteral("acceso_registro"), {QStringLiteral("database/postgresql/schema.sql")}),
+        QString());
+    frmAcceso dialogo;
+    dialogo.TxtDbName->setText(servidor.nombre());
+    dialogo.TxtServidor->setText(servidor.servidor());
+    dialogo.TxtUserId->setText(servidor.nombre());
+    dialogo.TxtUserPassword->setText(servidor.nombre());
+    dialogo.Registrar();
+    EXPECT_TRUE(dialogos.shown().empty()) << dialogos.last().text.toStdString();
+    const auto leidas = acceso::LeerConexiones(bases);
+    ASSERT_EQ(leidas.size(), 1u);
+    EXPECT_EQ(leidas[0].Nombre, QStringLiteral("ACCESO_REGISTRO / ") + servidor.servidor().toUpper());
+    EXPECT_EQ(leidas[0].Base, servidor.nombre());
+    EXPECT_EQ(leidas[0].Servidor, servidor.servidor());
+    EXPECT_TRUE(bytesDe(bases).contains(",\"" + servidor.servidor().toUtf8() + "\"\r\n"));
+    EXPECT_EQ(data::gDB().gCnn.State(), ado::adStateClosed)
+        << "a registration leaves the main connection closed";
+
+    // A database the server does not have is not registered: the connection error, not tried
+    // again, then the registration's own message.
+    dialogo.TxtDbName->setText(QStringLiteral("no_existe_en_el_servidor"));
+    dialogos.answerMessage(platform::answer::No);
+    dialogos.answerMessage(platform::answer::OK);
+    dialogo.Registrar();
+    ASSERT_EQ(dialogos.shown().size(), 2u);
+    EXPECT_EQ(dialogos.shown()[0].title, QStringLiteral(" Error de Conexion a Base de Datos"));
+    EXPECT_TRUE(dialogos.last().text.startsWith(QStringLiteral("NO SE PUDO CONECTAR AL SERVIDOR ")))
+        << dialogos.last().text.toStdString();
+    EXPECT_EQ(acceso::LeerConexiones(bases).size(), 1u);
     data::gDB().gCnn.closeQuietly();
 }
 
