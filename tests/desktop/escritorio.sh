@@ -5,21 +5,29 @@
 # saves it with F2, opens the list again right after the save, saves a new row, and reads the
 # rows back from the file with sqlite3; the focused field is checked on a screenshot of the
 # screen to be drawn cyan. Every wait is for a window or a row, bounded by a timeout.
-#   escritorio.sh BRELKATO BRELKATO_ADMIN [SCREENSHOT_FOLDER]
-# Exits 77 (skipped) when the desktop tools are missing, unless CI is set: then it fails.
+#   escritorio.sh BRELKATO BRELKATO_ADMIN [SCREENSHOT_FOLDER] [postgresql]
+# With "postgresql" the demo is made on the PostgreSQL server of scripts/with-postgres
+# (BRELKATO_PG_ODBC) instead of a file, and the rows are read back with psql.
+# Exits 77 (skipped) when the desktop tools or the server are missing, unless CI is set: then it
+# fails.
 set -euo pipefail
 
 brelkato=$1
 admin=$2
 screenshots=${3:-}
+platform=${4:-sqlite}
 limit=15 # seconds any one wait may take
 
-for tool in Xvfb openbox xdotool xprop xwininfo import sqlite3; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "escritorio: $tool is missing (scripts/install-deps installs it)" >&2
-        [ -n "${CI:-}" ] && exit 1
-        exit 77
-    fi
+missing() {
+    echo "escritorio: $*" >&2
+    [ -n "${CI:-}" ] && exit 1
+    exit 77
+}
+[ "$platform" != postgresql ] || [ -n "${BRELKATO_PG_ODBC:-}" ] ||
+    missing "BRELKATO_PG_ODBC is not set (run under scripts/with-postgres)"
+
+for tool in Xvfb openbox xdotool xprop xwininfo import sqlite3 psql; do
+    command -v "$tool" >/dev/null || missing "$tool is missing (scripts/install-deps installs it)"
 done
 
 tmp=$(mktemp -d /tmp/brelkato-escritorio.XXXXXX)
@@ -32,6 +40,8 @@ cleanup() {
     for pid in "${pids[@]}"; do
         wait "$pid" 2>/dev/null || true
     done
+    [ -z "${pg_database:-}" ] || pg_sql -c "DROP DATABASE IF EXISTS $pg_database WITH (FORCE)" \
+        -c "DROP ROLE IF EXISTS $pg_database" >/dev/null 2>&1 || true
     rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -71,8 +81,20 @@ home="$tmp/home"
 mkdir -p "$home"
 folder=$(dirname "$brelkato")
 cp -r "$folder/Styles" "$folder"/ABM2021*.bmp "$folder/dorvane.ico" "$home/"
-launch=$("$admin" demo "$home")
-base="$home/brelkato.db"
+if [ "$platform" = postgresql ]; then
+    # The server's administrator makes the database and its login (a role named like it, that
+    # name its password); brelkato-admin loads the demo into it.
+    pg_host=$(sed -n 's/.*SERVER=\([^;]*\).*/\1/Ip' <<<"$BRELKATO_PG_ODBC")
+    pg_port=$(sed -n 's/.*PORT=\([^;]*\).*/\1/Ip' <<<"$BRELKATO_PG_ODBC")
+    pg_sql() { psql -h "$pg_host" -p "$pg_port" -U postgres -v ON_ERROR_STOP=1 -qtA "$@"; }
+    pg_database=escritorio_$$
+    pg_sql -d postgres -c "CREATE ROLE $pg_database LOGIN PASSWORD '$pg_database'" \
+        -c "CREATE DATABASE $pg_database OWNER $pg_database" >/dev/null || fail "no database on the server"
+    launch=$("$admin" demo --server "postgresql+$pg_host,$pg_port" "$pg_database")
+else
+    launch=$("$admin" demo "$home")
+    base="$home/brelkato.db"
+fi
 
 window_named() { # the visible window whose title matches, waited for
     local id
@@ -131,8 +153,12 @@ shot() { # window, file name: the window's part of the screen, into the screensh
     import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$screenshots/$2"
 }
 
-row() { # the description stored for a code, read from the file
-    sqlite3 "$base" "SELECT descripcion FROM BRELKATO WHERE LTRIM(RTRIM(codigo)) = '$1'" 2>/dev/null
+row() { # the description stored for a code, read from the file or the server
+    if [ "$platform" = postgresql ]; then
+        pg_sql -d "$pg_database" -c "SELECT descripcion FROM brelkato WHERE trim(codigo) = '$1'" 2>/dev/null
+    else
+        sqlite3 "$base" "SELECT descripcion FROM BRELKATO WHERE LTRIM(RTRIM(codigo)) = '$1'" 2>/dev/null
+    fi
 }
 row_is() { [ "$(row "$1")" = "$2" ]; }
 
@@ -182,7 +208,7 @@ keys F2
 until_true "the new row 13 saved" row_is 13 "Moto de humo"
 # The file's text columns use the program's collation, which the stock sqlite3 refuses to check:
 # brelkato-admin runs the same check with it.
-[ "$("$admin" verificar "$base")" = ok ] || fail "the database file is damaged"
+[ "$platform" = postgresql ] || [ "$("$admin" verificar "$base")" = ok ] || fail "the database file is damaged"
 
 # Escape with nothing being edited closes the window and ends the program.
 keys Escape
@@ -194,4 +220,4 @@ done
 status=0
 wait "$program" || status=$?
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
-echo "escritorio: signed in, picked, saved and closed on a real desktop"
+echo "escritorio: signed in, picked, saved and closed on a real desktop ($platform)"
