@@ -3,6 +3,11 @@
 -- into a separate database) with psql -v ON_ERROR_STOP=1 -f estadisticas.sql.
 CREATE COLLATION IF NOT EXISTS brk_ci_as (provider = icu, locale = 'und-u-ks-level2', deterministic = false);
 
+-- SQL Server's "+" between two texts joins them; PostgreSQL has no "+" for text. The program's
+-- statements are rewritten to "||" where a text literal shows a chain is text; between columns
+-- alone only their types tell, so the database itself joins texts with "+".
+CREATE OPERATOR + (LEFTARG = text, RIGHTARG = text, FUNCTION = textcat);
+
 CREATE TABLE TA_CONFIGURACION (
     Grupo           varchar(50) COLLATE brk_ci_as NULL,
     Clave           varchar(100) COLLATE brk_ci_as NOT NULL PRIMARY KEY,

@@ -19,6 +19,11 @@
 
 CREATE COLLATION IF NOT EXISTS brk_ci_as (provider = icu, locale = 'und-u-ks-level2', deterministic = false);
 
+-- SQL Server's "+" between two texts joins them; PostgreSQL has no "+" for text. The program's
+-- statements are rewritten to "||" where a text literal shows a chain is text; between columns
+-- alone only their types tell, so the database itself joins texts with "+".
+CREATE OPERATOR + (LEFTARG = text, RIGHTARG = text, FUNCTION = textcat);
+
 -- Audit rows receive dates as text in the Spanish regional format (day first).
 DO $$
 BEGIN

@@ -67,6 +67,9 @@ TEST_F(adoPgServer, TheProgramsStatementsRunRewritten) {
         {"SELECT CONVERT(INT, LTRIM(codigo)) + 1 FROM BRELKATO WHERE codigo = '  10'", "11"},
         {"SELECT COUNT(*) FROM BRELKATO WHERE getDate() > CONVERT(datetime, '01/02/2000', 103)", "3"},
         {"SELECT [Descripcion] AS [Descripción] FROM BRELKATO WHERE [CODIGO] = '   2'", "CAMIÓN"},
+        // "+" between columns alone: texts join, numbers add.
+        {"SELECT codigo + descripcion FROM BRELKATO WHERE codigo = '   2'", "   2CAMIÓN"},
+        {"SELECT LEN(codigo) + LEN(descripcion) FROM BRELKATO WHERE codigo = '   2'", "10"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql);
