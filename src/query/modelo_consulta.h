@@ -50,8 +50,7 @@ public:
     // The same without a row object per row: `cantidad` rows of `celdas` cells, cell c of new row r
     // being `texto(r, c)` (a QStringView), asked row by row and cell by cell in order, a view that
     // need only live until the next call; `marca(r)` gives the row's Marca and is asked before its
-    // cells. A list of a million rows is added this way, so there is no call
-    // through a function object per cell.
+    // cells. A list of a million rows is added this way: no call through a function object per cell.
     struct Marca {
         bool marcada = false;
         QColor color; // invalid: the list's own colour
