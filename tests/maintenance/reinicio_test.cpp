@@ -1,8 +1,8 @@
 // The window on a PostgreSQL server that is stopped and started again while the operator works:
-// the lost connection is opened again (data access's reconnection: the operator is asked to keep trying while
-// the server is away) and what the operator typed is saved, not lost. The server is one of the
-// test's own (scripts/pg-private): the shared one of scripts/with-postgres serves other tests
-// meanwhile.
+// the lost connection is opened again (data access's reconnection, the operator asked to keep
+// trying while the server is away) and what the operator typed is saved, not lost. The server is
+// one of the test's own (scripts/pg-private): the shared one of scripts/with-postgres serves other
+// tests meanwhile.
 #include "support/base_de_ventana.h"
 
 #include "data/db_dll.h"
