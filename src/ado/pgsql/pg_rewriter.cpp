@@ -59,17 +59,13 @@ void unquoteNames(std::vector<Token>& tokens) {
 std::vector<QString> arguments(const std::vector<Token>& tokens, std::size_t open, std::size_t close) {
     std::vector<QString> found;
     std::size_t start = open + 1;
-    int depth = 0;
-    for (std::size_t k = open + 1; k <= close; ++k) {
-        if (isSymbol(tokens[k], u'(')) {
-            ++depth;
-        } else if (isSymbol(tokens[k], u')') && k < close) {
-            --depth;
-        } else if ((depth == 0 && isSymbol(tokens[k], u',')) || k == close) {
+    for (const std::size_t k : topLevel(tokens, open + 1, close)) {
+        if (isSymbol(tokens[k], u',')) {
             found.push_back(joined(tokens, start, k).trimmed());
             start = k + 1;
         }
     }
+    found.push_back(joined(tokens, start, close).trimmed());
     return found;
 }
 
@@ -152,15 +148,9 @@ QString conversion(bool isCast, const std::vector<Token>& tokens, std::size_t op
     if (isCast) {
         // The last top-level AS separates the value from the type.
         std::size_t separator = tokens.size();
-        int depth = 0;
-        for (std::size_t k = open + 1; k < close; ++k) {
-            if (isSymbol(tokens[k], u'('))
-                ++depth;
-            else if (isSymbol(tokens[k], u')'))
-                --depth;
-            else if (depth == 0 && is(tokens[k], "AS"))
+        for (const std::size_t k : topLevel(tokens, open + 1, close))
+            if (is(tokens[k], "AS"))
                 separator = k;
-        }
         if (separator == tokens.size())
             return {};
         return QStringLiteral("CAST(%1 AS %2)")

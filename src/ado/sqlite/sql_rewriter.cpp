@@ -27,15 +27,10 @@ void rewriteConversion(std::vector<Token>& tokens, std::size_t name, std::size_t
     const bool isCast = is(tokens[name], "CAST");
     // The top-level separator: the first "," for CONVERT, the last "AS" for CAST.
     std::size_t separator = tokens.size();
-    int depth = 0;
-    for (std::size_t k = open + 1; k < close; ++k) {
-        if (isSymbol(tokens[k], u'('))
-            ++depth;
-        else if (isSymbol(tokens[k], u')'))
-            --depth;
-        else if (depth == 0 && !isCast && isSymbol(tokens[k], u',') && separator == tokens.size())
+    for (const std::size_t k : topLevel(tokens, open + 1, close)) {
+        if (!isCast && isSymbol(tokens[k], u',') && separator == tokens.size())
             separator = k;
-        else if (depth == 0 && isCast && is(tokens[k], "AS"))
+        else if (isCast && is(tokens[k], "AS"))
             separator = k;
     }
     if (separator == tokens.size())

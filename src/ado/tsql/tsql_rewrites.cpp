@@ -139,13 +139,8 @@ void rewriteTop(std::vector<Token>& tokens, const LimitStyle& style) {
             (is(tokens[joiner], "UNION") || is(tokens[joiner], "EXCEPT") || is(tokens[joiner], "INTERSECT"));
         std::size_t end = endOfSelect(tokens, last + 1);
         if (laterBranch) {
-            int depth = 0;
-            for (std::size_t k = last + 1; k < end; ++k) {
-                if (isSymbol(tokens[k], u'('))
-                    ++depth;
-                else if (isSymbol(tokens[k], u')'))
-                    --depth;
-                else if (depth == 0 && is(tokens[k], "ORDER")) {
+            for (const std::size_t k : topLevel(tokens, last + 1, end)) {
+                if (is(tokens[k], "ORDER")) {
                     end = k;
                     break;
                 }

@@ -115,6 +115,20 @@ std::size_t matchingClose(const std::vector<Token>& tokens, std::size_t open) {
     return tokens.size();
 }
 
+std::vector<std::size_t> topLevel(const std::vector<Token>& tokens, std::size_t from, std::size_t to) {
+    std::vector<std::size_t> found;
+    int depth = 0;
+    for (std::size_t i = from; i < to && i < tokens.size(); ++i) {
+        if (isSymbol(tokens[i], u'('))
+            ++depth;
+        else if (isSymbol(tokens[i], u')'))
+            --depth;
+        else if (depth == 0)
+            found.push_back(i);
+    }
+    return found;
+}
+
 std::size_t previousSolid(const std::vector<Token>& tokens, std::size_t before) {
     while (before > 0) {
         --before;

@@ -30,6 +30,10 @@ std::size_t nextSolid(const std::vector<Token>& tokens, std::size_t from);
 std::size_t previousSolid(const std::vector<Token>& tokens, std::size_t before);
 // Index of the ")" that closes the "(" at open, or tokens.size().
 std::size_t matchingClose(const std::vector<Token>& tokens, std::size_t open);
+// The indexes of the tokens from..to (exclusive) that stand outside every parenthesis opened in
+// that range (the parentheses themselves left out), in order: where a statement or a call's
+// arguments are split at their own level.
+std::vector<std::size_t> topLevel(const std::vector<Token>& tokens, std::size_t from, std::size_t to);
 // Blanks the tokens from..to (inclusive), keeping the positions.
 void removeRange(std::vector<Token>& tokens, std::size_t from, std::size_t to);
 // The text of the tokens from..to (exclusive).
