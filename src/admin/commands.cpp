@@ -63,6 +63,20 @@ int badArguments(QTextStream& err, const QString& message) {
     return ExitBadArguments;
 }
 
+// The end of both demos' report: the users on the error stream, the launch text alone on the
+// standard output (so that brelkato "$(brelkato-admin demo)" works).
+int printUsersAndLaunchText(const QString& launchText, QTextStream& out, QTextStream& err) {
+    err << "Usuarios:\n";
+    for (const DemoUser& user : demoUsers())
+        err << "  " << user.name << ", clave " << user.password
+            << (user.administrator ? ", administrador\n" : "\n");
+    err << "Texto de inicio:\n";
+    err.flush();
+    out << launchText << '\n';
+    out.flush();
+    return ExitOk;
+}
+
 int runDemo(const QString& folder, QTextStream& out, QTextStream& err) {
     const DemoDatabases demo = createDemo(folder);
     const QString demoFolder = QFileInfo(demo.mainFile).absolutePath();
@@ -75,16 +89,7 @@ int runDemo(const QString& folder, QTextStream& out, QTextStream& err) {
             << QDir::toNativeSeparators(platform::dataFolderLocation()) << ": ejecutelo\n"
             << "   con BRELKATO_HOME=" << QDir::toNativeSeparators(demoFolder)
             << " o copie el archivo alli; sin ella usa un tiempo de espera de 90 segundos)\n";
-    err << "Usuarios:\n";
-    for (const DemoUser& user : demoUsers()) {
-        err << "  " << user.name << ", clave " << user.password
-            << (user.administrator ? ", administrador\n" : "\n");
-    }
-    err << "Texto de inicio:\n";
-    err.flush();
-    out << demo.launchText << '\n';
-    out.flush();
-    return ExitOk;
+    return printUsersAndLaunchText(demo.launchText, out, err);
 }
 
 int runServerDemo(const QString& server, const QString& database, QTextStream& out, QTextStream& err) {
@@ -97,15 +102,7 @@ int runServerDemo(const QString& server, const QString& database, QTextStream& o
     else if (!demo.statisticsNote.isEmpty())
         err << "Sin base de estadisticas " << StatisticsDatabaseFile << " (" << demo.statisticsNote.trimmed()
             << "); el programa usa un tiempo de espera de 90 segundos.\n";
-    err << "Usuarios:\n";
-    for (const DemoUser& user : demoUsers())
-        err << "  " << user.name << ", clave " << user.password
-            << (user.administrator ? ", administrador\n" : "\n");
-    err << "Texto de inicio:\n";
-    err.flush();
-    out << demo.launchText << '\n';
-    out.flush();
-    return ExitOk;
+    return printUsersAndLaunchText(demo.launchText, out, err);
 }
 
 int runNew(const QString& path, QTextStream& err) {
