@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include "admin_run.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,14 +27,10 @@ protected:
     }
 
     int admin(const QStringList& arguments) {
-        QString outText;
-        QString errText;
-        QTextStream out(&outText);
-        QTextStream err(&errText);
-        const int code = admin::runCommand(arguments, out, err);
-        lastOut = outText;
-        lastErr = errText;
-        return code;
+        const admin_testing::AdminRun run = admin_testing::runAdmin(arguments);
+        lastOut = run.out;
+        lastErr = run.err;
+        return run.code;
     }
 
     QString consulta(const QString& sql) {

@@ -6,6 +6,8 @@
 
 #include <QTextStream>
 
+#include "admin_run.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,13 +43,9 @@ protected:
     }
 
     int admin(const QStringList& arguments) {
-        QString outText;
-        QString errText;
-        QTextStream out(&outText);
-        QTextStream err(&errText);
-        const int code = admin::runCommand(arguments, out, err);
-        lastErr = errText;
-        return code;
+        const admin_testing::AdminRun run = admin_testing::runAdmin(arguments);
+        lastErr = run.err;
+        return run.code;
     }
 
     // The stored row of the name: deciphered password and administrator mark.
