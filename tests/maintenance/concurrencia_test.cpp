@@ -2,6 +2,7 @@
 // PostgreSQL server): locks held while the operator works, rows written or changed behind the
 // window's back, and the close of the run.
 #include "support/base_de_ventana.h"
+#include "support/teclado_ventana.h"
 
 #include "data/db_dll.h"
 #include "data/global_state.h"
@@ -29,6 +30,8 @@ using platform::answer::Retry;
 using platform::answer::Yes;
 using testing_support::DialogsWithActions;
 using testing_support::ScriptedDialogs;
+
+using ventana_testing::escribir;
 
 namespace {
 
@@ -84,11 +87,6 @@ protected:
     platform::TextBox* codigo() { return ventana->txtFields[0]; }
     platform::TextBox* descripcion() { return ventana->txtFields[1]; }
 
-    void escribir(platform::TextBox* campo, const QString& texto) {
-        campo->setFocus();
-        campo->selectAll();
-        QTest::keyClicks(campo, texto);
-    }
     void enter(platform::TextBox* campo) { QTest::keyClick(campo, Qt::Key_Return); }
     void grabar() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2); }
     // Shows the row of a code, or prepares a new one, as the operator does: the code and Enter.

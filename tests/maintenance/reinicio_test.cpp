@@ -4,6 +4,7 @@
 // one of the test's own (scripts/pg-private): the shared one of scripts/with-postgres serves other
 // tests meanwhile.
 #include "support/base_de_ventana.h"
+#include "support/teclado_ventana.h"
 
 #include "data/db_dll.h"
 #include "data/global_state.h"
@@ -19,6 +20,8 @@
 #include <gtest/gtest.h>
 
 using data::gDB;
+
+using ventana_testing::escribir;
 
 namespace {
 
@@ -80,11 +83,6 @@ protected:
 
     platform::TextBox* codigo() { return ventana->txtFields[0]; }
     platform::TextBox* descripcion() { return ventana->txtFields[1]; }
-    void escribir(platform::TextBox* campo, const QString& texto) {
-        campo->setFocus();
-        campo->selectAll();
-        QTest::keyClicks(campo, texto);
-    }
 
     testing_support::TempFolder carpeta;
     QString carpetaServidor;

@@ -23,8 +23,8 @@
 #include "data/db_dll.h"
 #include "maintenance/frm_brelkato.h"
 #include "platform/operator_dialogs.h"
-
 #include "platform/runtime_error.h"
+#include "support/teclado_ventana.h"
 
 #include <QApplication>
 #include <QTest>
@@ -34,6 +34,8 @@
 #include <iostream>
 #include <memory>
 #include <string>
+
+using ventana_testing::escribir;
 
 namespace {
 
@@ -75,12 +77,6 @@ public:
     int cajas = 0;
     QString ultima;
 };
-
-void escribir(platform::TextBox* campo, const QString& texto) {
-    campo->setFocus();
-    campo->selectAll();
-    QTest::keyClicks(campo, texto);
-}
 
 } // namespace
 

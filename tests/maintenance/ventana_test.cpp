@@ -1,5 +1,6 @@
 // The vehicle-types window on a real database, driven by keys and toolbar commands.
 #include "support/base_de_ventana.h"
+#include "support/teclado_ventana.h"
 
 #include "ado/sqlite/text_collation.h"
 #include "data/db_dll.h"
@@ -22,6 +23,8 @@
 using data::gDB;
 using maintenance::FRMBrelkato;
 using testing_support::ScriptedDialogs;
+
+using ventana_testing::escribir;
 
 namespace {
 
@@ -73,11 +76,6 @@ protected:
     platform::TextBox* descripcion() { return ventana->txtFields[1]; }
     maintenance::UtilVex& barra() { return *ventana->UtilVex1; }
 
-    void escribir(platform::TextBox* campo, const QString& texto) {
-        campo->setFocus();
-        campo->selectAll();
-        QTest::keyClicks(campo, texto);
-    }
     void enter(platform::TextBox* campo) { QTest::keyClick(campo, Qt::Key_Return); }
 
     QString descripcionDe(const char* guardado) {
