@@ -43,8 +43,7 @@ protected:
         // another user when the tests run as root.
         carpetaServidor = QDir::tempPath() +
                           QStringLiteral("/brelkato-reinicio-%1").arg(QCoreApplication::applicationPid());
-        puerto = QString::number(55000 + QCoreApplication::applicationPid() % 1000);
-        ASSERT_EQ(arrancar(), 0);
+        ASSERT_TRUE(arrancarEnUnPuertoLibre());
         servidor.en(QStringLiteral("127.0.0.1"), puerto);
         const QString fallo = servidor.crear(QStringLiteral("brk_reinicio"),
                                              {QStringLiteral("database/postgresql/schema.sql")});
@@ -79,6 +78,18 @@ protected:
     }
 
     int arrancar() { return servidorPropio({QStringLiteral("start"), carpetaServidor, puerto}); }
+
+    // Ports below the kernel's range for outgoing connections (32768 and up), so that no client
+    // of the shared server holds the one chosen; one taken by another listener is passed over.
+    bool arrancarEnUnPuertoLibre() {
+        const int primero = 20000 + static_cast<int>(QCoreApplication::applicationPid() % 10000);
+        for (int intento = 0; intento < 5; ++intento) {
+            puerto = QString::number(primero + intento * 37);
+            if (arrancar() == 0)
+                return true;
+        }
+        return false;
+    }
     int parar() { return servidorPropio({QStringLiteral("stop"), carpetaServidor}); }
 
     platform::TextBox* codigo() { return ventana->txtFields[0]; }
