@@ -5,13 +5,13 @@
 # non-zero when it is above 1.5. For information it also prints the ratio to a bare Qt program
 # that opens the same SQLite file and shows an empty window (ventana_vacia). Each, started with
 # BRELKATO_CERRAR_AL_ESTAR_LISTA, writes the moment its window is ready and closes it; they run in
-# turn, RUNS times each after a warm-up.
+# turn, RUNS times each (25 unless given) after a warm-up.
 #   bench/arranque.sh [BUILD_FOLDER] [RUNS]
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-"$root/build"}
-runs=${2:-9}
+runs=${2:-25}
 allowed=1.5
 
 cmake --build "$build" --target brelkato brelkato-admin ventana_vacia ventana_sin_datos >/dev/null

@@ -53,11 +53,8 @@ Lbf_CtrlDisplay::Lbf_CtrlDisplay(QWidget* parent) : QWidget(parent, Qt::Tool | Q
     setFixedSize(400, 150);
     setObjectName(QStringLiteral("Lbf_CtrlDisplay"));
     setStyleSheet(QStringLiteral("#Lbf_CtrlDisplay { background: #f4f7fb; border: 1px solid #5a7faa; }"
-                                 "#Titulo { background: #2c5d94; color: white; font-weight: bold;"
+                                 "#Titulo { background: #2c5d94; color: white;"
                                  " padding: 3px 6px; }"));
-
-    for (int i = 1; i <= CantidadCuadros; ++i)
-        cuadros_ << dibujarCuadro(i);
 
     titulo_ = new QLabel(windowTitle(), this);
     titulo_->setObjectName(QStringLiteral("Titulo"));
@@ -118,9 +115,12 @@ QLabel* Lbf_CtrlDisplay::LblCtrol(int indice) const {
 }
 
 QPixmap Lbf_CtrlDisplay::ImageList1(int numero) const {
-    if (numero < 1 || numero > cuadros_.size())
+    if (numero < 1 || numero > CantidadCuadros)
         return {};
-    return cuadros_.at(numero - 1);
+    QPixmap& cuadro = cuadros_[static_cast<std::size_t>(numero - 1)];
+    if (cuadro.isNull())
+        cuadro = dibujarCuadro(numero);
+    return cuadro;
 }
 
 void Lbf_CtrlDisplay::MostrarCuadro(int numero) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QList>
 #include <QPixmap>
 #include <QWidget>
 
@@ -30,7 +29,8 @@ public:
     QTimer* Timer1() const { return timer1_; }
     QPushButton* CmdDisplayCancelar() const { return cancelar_; }
 
-    // The animation frames, numbered from 1 (frame 0 is none).
+    // The animation frames, numbered from 1 (frame 0 is none). Each is drawn the first time it is
+    // asked for: a banner up for less than one step of the animation draws only the first.
     QPixmap ImageList1(int numero) const;
     // The frame counter and the number of the frame on show.
     std::int16_t contador() const { return contador_; }
@@ -51,7 +51,7 @@ private:
     QLabel* image1_ = nullptr;
     QTimer* timer1_ = nullptr;
     QPushButton* cancelar_ = nullptr;
-    QList<QPixmap> cuadros_;
+    mutable std::array<QPixmap, CantidadCuadros> cuadros_;
     std::int16_t contador_ = 0;
     int cuadroMostrado_ = 0;
 };
