@@ -13,10 +13,12 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     maintenance::FRMBrelkato ventana;
     ventana.show();
-    QTimer::singleShot(0, &ventana, [&ventana] {
+    QTimer::singleShot(0, &ventana, [] {
         std::printf("LISTA %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()) * 1000000);
         std::fflush(stdout);
-        ventana.close();
+        // Ends without closing the window: closing it would write this run's exit to an access
+        // log it never opened.
+        QCoreApplication::exit(0);
     });
     return QApplication::exec();
 }
