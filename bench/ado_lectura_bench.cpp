@@ -44,7 +44,8 @@ Database& database() {
 
 void plainStepLoop(benchmark::State& state) {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(database().path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(database().path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                    nullptr);
     ado::sqlite::registerTextCollation(db);
     for (auto _ : state) {
         sqlite3_stmt* rows = nullptr;

@@ -58,6 +58,9 @@ public:
     }
     // The text a text value holds, without copying it; null for any other kind.
     const QString* textIf() const { return std::get_if<QString>(&data_); }
+    // The same for the value's owner, which may rewrite the text in place (a reader reusing the
+    // storage of the row it has passed).
+    QString* textIf() { return std::get_if<QString>(&data_); }
     // A value about to go (a field's value read for its text) gives its text up instead of sharing it.
     QString toText() && {
         if (auto* text = std::get_if<QString>(&data_))

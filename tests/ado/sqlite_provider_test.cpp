@@ -412,6 +412,47 @@ TEST_F(adoSqliteProvider, WholeTableRecordsetReadsRowsAsAskedFor) {
     EXPECT_EQ(counted.Fields(0).Value().toLong(), 1);
 }
 
+TEST_F(adoSqliteProvider, ForwardReadingDecodesEveryTextAndKeepsTheValuesTheCallerHolds) {
+    // Texts of every length around the widening steps (8 and 16 letters), accents at the start,
+    // middle and end, empty and NULL ones, a long one after short ones and a short one after it.
+    const QStringList textos{QStringLiteral("a"),
+                             QStringLiteral("1234567"),
+                             QStringLiteral("12345678"),
+                             QStringLiteral("123456789"),
+                             QStringLiteral("123456789012345"),
+                             QStringLiteral("1234567890123456"),
+                             QStringLiteral("12345678901234567"),
+                             QStringLiteral("Camión grúa con pluma"),
+                             QStringLiteral("ÑANDÚ"),
+                             QStringLiteral("abcdefghijklmnoé"),
+                             QStringLiteral("Tipo de vehiculo con una descripcion larga de cuarenta"),
+                             QString(),
+                             QStringLiteral("b")};
+    db_.Execute(QStringLiteral("CREATE TABLE TEXTOS (k int PRIMARY KEY, t varchar(60) NULL)"));
+    for (int i = 0; i < textos.size(); ++i)
+        db_.Execute(QStringLiteral("INSERT INTO TEXTOS VALUES (%1, '%2')").arg(i).arg(textos[i]));
+    db_.Execute(QStringLiteral("INSERT INTO TEXTOS VALUES (%1, NULL)").arg(textos.size()));
+
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT t FROM TEXTOS ORDER BY k"), db_);
+    std::vector<Value> guardados;
+    while (!rs.EOF_()) {
+        guardados.push_back(rs.Fields(0).Value());
+        rs.MoveNext();
+    }
+    ASSERT_EQ(guardados.size(), static_cast<std::size_t>(textos.size() + 1));
+    for (int i = 0; i < textos.size(); ++i)
+        EXPECT_EQ(guardados[static_cast<std::size_t>(i)].toText(), textos[i]) << "row " << i;
+    EXPECT_TRUE(guardados.back().isNull());
+
+    // Read again without holding the values: each text as stored, whatever the row before held.
+    Recordset otra;
+    otra.Open(QStringLiteral("SELECT t FROM TEXTOS ORDER BY k"), db_);
+    for (int i = 0; i < textos.size(); ++i, otra.MoveNext())
+        EXPECT_EQ(otra.Fields(0).Value().toText(), textos[i]) << "row " << i;
+    EXPECT_TRUE(otra.Fields(0).Value().isNull());
+}
+
 TEST_F(adoSqliteProvider, SchemaRestrictedByTheDatabaseNameFindsTheFilesTables) {
     // Data access restricts columns by its database name; one file is one database.
     Recordset columns =

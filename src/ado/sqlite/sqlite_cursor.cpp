@@ -16,22 +16,21 @@ std::vector<detail::Column> describe(sqlite3_stmt* statement) {
     return columns;
 }
 
-void readRow(sqlite3_stmt* statement, std::vector<detail::Column>& columns, detail::Row& row,
-             TextBuffers* texts = nullptr) {
-    row.clear();
-    row.reserve(columns.size());
+// The current row into `row`, reusing the storage of what it held (a row passed, handed back).
+void readRow(sqlite3_stmt* statement, std::vector<detail::Column>& columns, detail::Row& row) {
+    row.resize(columns.size());
     for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
         detail::Column& column = columns[static_cast<std::size_t>(i)];
         if (column.type == 0)
             settleType(column, statement, i);
-        row.push_back(readValue(statement, i, column.type, texts));
+        readValueInto(statement, i, column.type, row[static_cast<std::size_t>(i)]);
     }
 }
 } // namespace
 
 SqliteCursor::SqliteCursor(Database database, Statement statement, Release release)
     : database_(std::move(database)), statement_(std::move(statement)), release_(std::move(release)),
-      columns_(describe(statement_.get())), texts_(columns_.size()) {}
+      columns_(describe(statement_.get())) {}
 
 SqliteCursor::~SqliteCursor() {
     finish();
@@ -67,7 +66,7 @@ void SqliteCursor::finish() {
 }
 
 void SqliteCursor::readCurrent(detail::Row& row) {
-    readRow(statement_.get(), columns_, row, &texts_);
+    readRow(statement_.get(), columns_, row);
     ++consumed_;
     const int rc = sqlite3_step(statement_.get());
     if (rc == SQLITE_ROW)

@@ -40,7 +40,6 @@ private:
     Statement statement_;
     Release release_;
     std::vector<detail::Column> columns_;
-    TextBuffers texts_;
     bool hasRow_ = false;
     bool finished_ = false;
     long consumed_ = 0;

@@ -5,11 +5,14 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <sqlite3.h>
 
 #include <cstdint>
-#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <limits>
 #include <optional>
 
@@ -50,47 +53,36 @@ QString columnText(sqlite3_stmt* statement, int index) {
 }
 
 namespace {
-bool isAscii(const unsigned char* data, int size) {
+// Widens plain ASCII text into out (room for size letters); false, with out partly written, when
+// a byte is not ASCII. Sixteen and eight bytes at a time where the processor has SSE2.
+bool widenAscii(const unsigned char* data, int size, char16_t* out) {
     int i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, data + i, sizeof word);
-        if (word & 0x8080808080808080ULL)
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        if (_mm_movemask_epi8(bytes) != 0)
             return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
     }
-    for (; i < size; ++i)
-        if (data[i] & 0x80)
+    if (i + 8 <= size) {
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + i));
+        if (_mm_movemask_epi8(bytes) != 0)
             return false;
-    return true;
-}
-} // namespace
-
-QString TextBuffers::text(const unsigned char* data, int size, int index) {
-    if (!data || size == 0)
-        return data ? QString::fromUtf8(reinterpret_cast<const char*>(data), 0) : QString();
-    QString& buffer = buffers_[static_cast<std::size_t>(index)];
-    const qsizetype room = utf8_.requiredSpace(size);
-    if (!buffer.isDetached() || buffer.capacity() < room) {
-        buffer = QString(room, Qt::Uninitialized);
-        buffer.resize(size); // the capacity stays, for the texts of the rows to come
-    } else if (buffer.size() != size) {
-        buffer.resize(size);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+        i += 8;
     }
-    if (isAscii(data, size)) {
-        // Most codes and descriptions: widened here, byte by byte.
-        auto* out = reinterpret_cast<char16_t*>(buffer.data());
-        for (int i = 0; i < size; ++i)
-            out[i] = data[i];
-    } else {
-        buffer.resize(room);
-        const QChar* end =
-            utf8_.appendToBuffer(buffer.data(), QByteArrayView(reinterpret_cast<const char*>(data), size));
-        buffer.resize(end - buffer.constData());
+#endif
+    unsigned char seen = 0;
+    for (; i < size; ++i) {
+        seen |= data[i];
+        out[i] = data[i];
     }
-    return buffer;
+    return (seen & 0x80) == 0;
 }
 
-Value readValue(sqlite3_stmt* statement, int index, int adoType, TextBuffers* buffers) {
+bool isTextType(int adoType) {
     switch (adoType) {
     case adChar:
     case adWChar:
@@ -99,18 +91,56 @@ Value readValue(sqlite3_stmt* statement, int index, int adoType, TextBuffers* bu
     case adLongVarChar:
     case adLongVarWChar:
     case adGUID:
-        // Whatever the storage, a text column reads as text; SQLite gives no text for NULL.
-        if (buffers) {
-            const unsigned char* data = sqlite3_column_text(statement, index);
-            if (!data && sqlite3_column_type(statement, index) == SQLITE_NULL)
-                return Value::null();
-            return Value(buffers->text(data, sqlite3_column_bytes(statement, index), index));
-        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The UTF-8 text (size bytes) decoded into `text`, whose storage nobody else shares.
+void decodeInto(const unsigned char* data, int size, QString& text) {
+    text.resize(size); // a shorter text keeps the capacity, for the texts of the rows to come
+    // Most codes and descriptions are plain ASCII: widened directly.
+    if (widenAscii(data, size, reinterpret_cast<char16_t*>(text.data())))
+        return;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    text.resize(utf8.requiredSpace(size));
+    const QChar* end =
+        utf8.appendToBuffer(text.data(), QByteArrayView(reinterpret_cast<const char*>(data), size));
+    text.resize(end - text.constData());
+}
+
+} // namespace
+
+void readValueInto(sqlite3_stmt* statement, int index, int adoType, Value& into) {
+    if (!isTextType(adoType)) {
+        into = readValue(statement, index, adoType);
+        return;
+    }
+    // Whatever the storage, a text column reads as text; SQLite gives no text for NULL.
+    const unsigned char* data = sqlite3_column_text(statement, index);
+    if (!data) {
+        into = sqlite3_column_type(statement, index) == SQLITE_NULL ? Value::null() : Value(QString());
+        return;
+    }
+    const int size = sqlite3_column_bytes(statement, index);
+    if (size == 0) {
+        into = Value(QString::fromUtf8(reinterpret_cast<const char*>(data), 0));
+        return;
+    }
+    QString* text = into.textIf();
+    if (!text || !text->isDetached()) {
+        into = Value(QString());
+        text = into.textIf();
+    }
+    decodeInto(data, size, *text);
+}
+
+Value readValue(sqlite3_stmt* statement, int index, int adoType) {
+    if (isTextType(adoType)) {
         if (sqlite3_column_type(statement, index) == SQLITE_NULL)
             return Value::null();
         return Value(columnText(statement, index));
-    default:
-        break;
     }
     const int storage = sqlite3_column_type(statement, index);
     if (storage == SQLITE_NULL)
