@@ -44,6 +44,7 @@ Database& database() {
 
 void plainStepLoop(benchmark::State& state) {
     sqlite3* db = nullptr;
+    // Without the per-call mutexes, as the provider opens its own connections.
     sqlite3_open_v2(database().path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
                     nullptr);
     ado::sqlite::registerTextCollation(db);

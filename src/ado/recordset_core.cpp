@@ -97,8 +97,13 @@ void RecordsetCore::dropRowsBehind() {
     if (behind == 0)
         return;
     spare_ = std::move(rows_[behind - 1]);
-    rows_.erase(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(behind));
-    deleted_.erase(deleted_.begin(), deleted_.begin() + static_cast<std::ptrdiff_t>(behind));
+    if (behind == rows_.size()) { // reading straight through: every row kept has been passed
+        rows_.clear();
+        deleted_.clear();
+    } else {
+        rows_.erase(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(behind));
+        deleted_.erase(deleted_.begin(), deleted_.begin() + static_cast<std::ptrdiff_t>(behind));
+    }
     base_ += static_cast<long>(behind);
 }
 
