@@ -96,11 +96,10 @@ void RecordsetCore::dropRowsBehind() {
     const auto behind = std::min(static_cast<std::size_t>(position_ - base_), rows_.size());
     if (behind == 0)
         return;
-    spare_ = std::move(rows_[behind - 1]);
     if (behind == rows_.size()) { // reading straight through: every row kept has been passed
-        rows_.clear();
-        deleted_.clear();
+        dropEveryRow();
     } else {
+        spare_ = std::move(rows_[behind - 1]);
         rows_.erase(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(behind));
         deleted_.erase(deleted_.begin(), deleted_.begin() + static_cast<std::ptrdiff_t>(behind));
     }
@@ -171,6 +170,11 @@ void RecordsetCore::moveFirst() {
 
 void RecordsetCore::moveNext() {
     requireOpen();
+    if (forwardOnlyRead_ && editMode_ == 0 && !exhausted_ && rows_.size() == 1 && position_ == base_ &&
+        !deleted_.front()) {
+        readNextInPlace();
+        return;
+    }
     flushPendingEdit();
     if (!hasCurrent() && position_ >= 0)
         raiseAdo(errors::NoCurrentRecord, recordsetSource);
@@ -179,6 +183,32 @@ void RecordsetCore::moveNext() {
     ++position_;
     dropRowsBehind(); // before reading the next row, which then reuses the storage of the one passed
     connection_->read([&] { skipDeletedForward(); });
+}
+
+void RecordsetCore::readNextInPlace() {
+    // Nobody can come back to the row passed: the next one is read into its storage.
+    ++position_;
+    base_ = position_;
+    bool fetched = false;
+    try {
+        fetched = cursor_->fetch(rows_.front());
+    } catch (const ProviderFailure& failure) {
+        dropEveryRow();
+        connection_->raise(failure);
+    } catch (...) {
+        dropEveryRow();
+        throw;
+    }
+    if (!fetched) {
+        exhausted_ = true;
+        dropEveryRow();
+    }
+}
+
+void RecordsetCore::dropEveryRow() {
+    spare_ = std::move(rows_.back());
+    rows_.clear();
+    deleted_.clear();
 }
 
 void RecordsetCore::movePrevious() {

@@ -63,6 +63,9 @@ private:
     Row& rowAt(long index) { return rows_[static_cast<std::size_t>(index - base_)]; }
     bool isDeleted(long index) const { return deleted_[static_cast<std::size_t>(index - base_)]; }
     void dropRowsBehind();
+    // Reading straight through a forward-only result, on its only row: the next row.
+    void readNextInPlace();
+    void dropEveryRow(); // the storage of the last row kept becomes the spare
     void requireKept(long index) const;
     bool hasCurrent();
     void requireCurrent();
