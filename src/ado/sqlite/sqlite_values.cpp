@@ -99,7 +99,8 @@ bool isTextType(int adoType) {
 
 // The UTF-8 text (size bytes) decoded into `text`, whose storage nobody else shares.
 void decodeInto(const unsigned char* data, int size, QString& text) {
-    text.resize(size); // a shorter text keeps the capacity, for the texts of the rows to come
+    if (text.size() != size)
+        text.resize(size); // a shorter text keeps the capacity, for the texts of the rows to come
     // Most codes and descriptions are plain ASCII: widened directly.
     if (widenAscii(data, size, reinterpret_cast<char16_t*>(text.data())))
         return;
