@@ -88,8 +88,8 @@ void adoRecordset(benchmark::State& state) {
     }
 }
 
-BENCHMARK(plainStepLoop)->Unit(benchmark::kMillisecond)->Repetitions(3)->Iterations(1);
-BENCHMARK(adoRecordset)->Unit(benchmark::kMillisecond)->Repetitions(3)->Iterations(1);
+BENCHMARK(plainStepLoop)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
+BENCHMARK(adoRecordset)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
 
 } // namespace
 
