@@ -7,6 +7,8 @@
 #include "ado/connection.h"
 #include "ado/recordset.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -367,6 +369,40 @@ TEST_F(adoSqliteServerRules, ADamagedFileIsReportedAsDamagedNotAsALostConnection
     EXPECT_NE(damaged.Errors()[0].NativeError, 11);
     EXPECT_EQ(damaged.Errors()[0].NativeError, 824);
     EXPECT_TRUE(damaged.Errors()[0].Description.contains(QLatin1String("damaged")));
+}
+
+TEST_F(adoSqliteServerRules, DamageMetWhileReadingStopsTheReadWithAnErrorNotASilentEnd) {
+    fill(2000);
+    db_.Close();
+    const qint64 size = QFileInfo(path_).size();
+    QFile file(path_);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    // The last pages of the table (its last rows) overwritten with garbage.
+    file.seek(size - 4096 * 3);
+    file.write(QByteArray(4096 * 3, '\x5a'));
+    file.close();
+    Connection damaged;
+    damaged.Open(ado_testing::sqliteConnectionString(path_));
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT codigo, descripcion FROM BRELKATO"), damaged);
+    long read = 0;
+    long number = 0;
+    try {
+        while (!rs.EOF_()) {
+            EXPECT_FALSE(rs.Fields(1).Value().toText().isEmpty()) << "row " << read;
+            ++read;
+            rs.MoveNext();
+        }
+    } catch (const platform::RuntimeError& error) {
+        number = error.Number;
+    }
+    EXPECT_GT(read, 0) << "the rows before the damage are read";
+    EXPECT_LT(read, 2000);
+    ASSERT_NE(number, 0) << "the damage must stop the read with an error, not end it as if complete";
+    ASSERT_GE(damaged.Errors().Count(), 1);
+    EXPECT_EQ(damaged.Errors()[0].NativeError, 824);
+    // Nothing of the row that failed is left to read as the current one.
+    EXPECT_TRUE(rs.EOF_());
 }
 
 // ---- The free statements' idioms ----------------------------------------------------------
