@@ -6,6 +6,7 @@
 #include "ado/recordset.h"
 #include "ado/sqlite/text_collation.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "base_sqlite_nueva.h"
@@ -21,31 +22,37 @@ constexpr double allowedRatio = 1.5;
 constexpr long rowCount = 1000000;
 const char* const statement = "SELECT codigo, descripcion FROM BRELKATO";
 
-struct Database {
-    QTemporaryDir folder;
-    QString path = folder.filePath(QStringLiteral("brelkato.db"));
-    Database() {
-        ado::Connection db;
-        openNewSqliteDatabase(db, path);
-        db.Execute(QStringLiteral("CREATE TABLE BRELKATO (codigo char(8) NOT NULL PRIMARY KEY, descripcion "
-                                  "varchar(50) NULL)"));
-        db.Execute(QStringLiteral(
-                       "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < %1) "
+void buildDatabase(const QString& path) {
+    ado::Connection db;
+    openNewSqliteDatabase(db, path);
+    db.Execute(QStringLiteral("CREATE TABLE BRELKATO (codigo char(8) NOT NULL PRIMARY KEY, descripcion "
+                              "varchar(50) NULL)"));
+    db.Execute(
+        QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < %1) "
                        "INSERT INTO BRELKATO SELECT substr('        ' || k, -8), 'Tipo de vehiculo ' || k "
                        "FROM n")
-                       .arg(rowCount));
-    }
-};
+            .arg(rowCount));
+}
 
-Database& database() {
-    static Database instance;
-    return instance;
+// The file both cases read: built in a temporary folder, or, when ADO_LECTURA_DB names a file,
+// that one (built there if missing), so that a profiler run need not build it each time.
+QString databasePath() {
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        QString chosen = qEnvironmentVariable("ADO_LECTURA_DB");
+        if (chosen.isEmpty())
+            chosen = folder.filePath(QStringLiteral("brelkato.db"));
+        if (!QFileInfo::exists(chosen))
+            buildDatabase(chosen);
+        return chosen;
+    }();
+    return path;
 }
 
 void plainStepLoop(benchmark::State& state) {
     sqlite3* db = nullptr;
     // Without the per-call mutexes, as the provider opens its own connections.
-    sqlite3_open_v2(database().path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+    sqlite3_open_v2(databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
                     nullptr);
     ado::sqlite::registerTextCollation(db);
     for (auto _ : state) {
@@ -70,7 +77,7 @@ void plainStepLoop(benchmark::State& state) {
 
 void adoRecordset(benchmark::State& state) {
     ado::Connection db;
-    db.Open(QStringLiteral("Provider=SQLite;Data Source=") + database().path);
+    db.Open(QStringLiteral("Provider=SQLite;Data Source=") + databasePath());
     for (auto _ : state) {
         ado::Recordset rs;
         rs.Open(QString::fromLatin1(statement), db);
@@ -94,8 +101,8 @@ BENCHMARK(adoRecordset)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iteratio
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    database();
+    initializeInterleaved(&argc, argv);
+    databasePath();
     RatioReporter reporter;
     reporter.runBenchmarks();
     return reporter.judge("adoRecordset", "plainStepLoop",

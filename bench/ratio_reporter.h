@@ -74,3 +74,16 @@ public:
 private:
     std::map<std::string, double> seconds_;
 };
+
+// benchmark::Initialize with the repetitions of the benchmarks run in random interleaved order
+// (unless the command line says otherwise): a spell of a busy machine then slows repetitions of
+// both cases of a ratio rather than every repetition of one.
+inline void initializeInterleaved(int* argc, char** argv) {
+    static std::vector<char*> arguments;
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    arguments.assign(argv, argv + *argc);
+    arguments.insert(arguments.begin() + 1, interleave); // the program's own arguments, after, prevail
+    arguments.push_back(nullptr);
+    int count = *argc + 1;
+    benchmark::Initialize(&count, arguments.data());
+}

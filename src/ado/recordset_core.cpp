@@ -136,7 +136,7 @@ bool RecordsetCore::bof() {
     return !ensureRow(first);
 }
 
-bool RecordsetCore::eof() {
+bool RecordsetCore::eofPastKeptRows() {
     requireOpen();
     if (editMode_ == 2)
         return false;
@@ -168,13 +168,8 @@ void RecordsetCore::moveFirst() {
     connection_->read([&] { skipDeletedForward(); });
 }
 
-void RecordsetCore::moveNext() {
+void RecordsetCore::moveNextInGeneral() {
     requireOpen();
-    if (forwardOnlyRead_ && editMode_ == 0 && !exhausted_ && rows_.size() == 1 && position_ == base_ &&
-        !deleted_.front()) {
-        readNextInPlace();
-        return;
-    }
     flushPendingEdit();
     if (!hasCurrent() && position_ >= 0)
         raiseAdo(errors::NoCurrentRecord, recordsetSource);
@@ -307,11 +302,7 @@ const Column& RecordsetCore::column(int index) const {
     return columns_[static_cast<std::size_t>(index)];
 }
 
-platform::Value RecordsetCore::value(int index) {
-    // Reading the current row of a result, the common case, checks only what it must.
-    if (open_ && editMode_ == 0 && index >= 0 && index < static_cast<int>(columns_.size()) &&
-        position_ >= base_ && position_ < fetchedEnd() && !isDeleted(position_))
-        return rowAt(position_)[static_cast<std::size_t>(index)];
+platform::Value RecordsetCore::valueInGeneral(int index) {
     column(index);
     const auto i = static_cast<std::size_t>(index);
     if (editMode_ != 0 && pending_[i])

@@ -26,9 +26,21 @@ public:
     }
 
     bool bof();
-    bool eof();
+    bool eof() {
+        // On a row already read, and not adding one: not at the end, without asking further.
+        if (open_ && editMode_ != 2 && position_ >= 0 && position_ < fetchedEnd())
+            return false;
+        return eofPastKeptRows();
+    }
     void moveFirst();
-    void moveNext();
+    void moveNext() {
+        if (open_ && forwardOnlyRead_ && editMode_ == 0 && !exhausted_ && rows_.size() == 1 &&
+            position_ == base_ && !deleted_.front()) {
+            readNextInPlace();
+            return;
+        }
+        moveNextInGeneral();
+    }
     void movePrevious();
     void moveLast();
     long recordCount();
@@ -40,7 +52,13 @@ public:
     }
     int fieldIndex(const QString& name) const; // 3265 when unknown
     const Column& column(int index) const;
-    platform::Value value(int index);
+    platform::Value value(int index) {
+        // The current row of a result as read, the common case, checks only what it must.
+        if (open_ && editMode_ == 0 && index >= 0 && index < static_cast<int>(columns_.size()) &&
+            position_ >= base_ && position_ < fetchedEnd() && !isDeleted(position_))
+            return rowAt(position_)[static_cast<std::size_t>(index)];
+        return valueInGeneral(index);
+    }
     platform::Value originalValue(int index);
     void setValue(int index, const platform::Value& value);
 
@@ -65,7 +83,10 @@ private:
     void dropRowsBehind();
     // Reading straight through a forward-only result, on its only row: the next row.
     void readNextInPlace();
-    void dropEveryRow(); // the storage of the last row kept becomes the spare
+    bool eofPastKeptRows();
+    void moveNextInGeneral();
+    platform::Value valueInGeneral(int index); // a pending edit, a row being added, or an error
+    void dropEveryRow();                       // the storage of the last row kept becomes the spare
     void requireKept(long index) const;
     bool hasCurrent();
     void requireCurrent();

@@ -414,7 +414,8 @@ TEST_F(adoSqliteProvider, WholeTableRecordsetReadsRowsAsAskedFor) {
 
 TEST_F(adoSqliteProvider, ForwardReadingDecodesEveryTextAndKeepsTheValuesTheCallerHolds) {
     // Texts of every length around the widening steps (8 and 16 letters), accents at the start,
-    // middle and end, empty and NULL ones, a long one after short ones and a short one after it.
+    // middle and end (also only in the last letters, which are widened together with some before
+    // them), empty and NULL ones, a long one after short ones and a short one after it.
     const QStringList textos{QStringLiteral("a"),
                              QStringLiteral("1234567"),
                              QStringLiteral("12345678"),
@@ -425,6 +426,8 @@ TEST_F(adoSqliteProvider, ForwardReadingDecodesEveryTextAndKeepsTheValuesTheCall
                              QStringLiteral("Camión grúa con pluma"),
                              QStringLiteral("ÑANDÚ"),
                              QStringLiteral("abcdefghijklmnoé"),
+                             QStringLiteral("abcdefghíj"),
+                             QStringLiteral("abcdefghijklmnopqrsé"),
                              QStringLiteral("Tipo de vehiculo con una descripcion larga de cuarenta"),
                              QString(),
                              QStringLiteral("b")};

@@ -16,16 +16,6 @@ std::vector<detail::Column> describe(sqlite3_stmt* statement) {
     return columns;
 }
 
-// The current row into `row`, reusing the storage of what it held (a row passed, handed back).
-void readRow(sqlite3_stmt* statement, std::vector<detail::Column>& columns, detail::Row& row) {
-    row.resize(columns.size());
-    for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
-        detail::Column& column = columns[static_cast<std::size_t>(i)];
-        if (column.type == 0)
-            settleType(column, statement, i);
-        readValueInto(statement, i, column.type, row[static_cast<std::size_t>(i)]);
-    }
-}
 } // namespace
 
 SqliteCursor::SqliteCursor(Database database, Statement statement, Release release)
@@ -66,7 +56,7 @@ void SqliteCursor::finish() {
 }
 
 void SqliteCursor::readCurrent(detail::Row& row) {
-    readRow(statement_.get(), columns_, row);
+    readRowInto(statement_.get(), columns_, row);
     ++consumed_;
     const int rc = sqlite3_step(statement_.get());
     if (rc == SQLITE_ROW)
@@ -122,7 +112,7 @@ std::unique_ptr<detail::Cursor> readWhole(sqlite3* db, sqlite3_stmt* statement, 
     int rc = firstStep;
     while (rc == SQLITE_ROW) {
         rows.emplace_back();
-        readRow(statement, columns, rows.back());
+        readRowInto(statement, columns, rows.back());
         rc = sqlite3_step(statement);
     }
     if (rc != SQLITE_DONE)

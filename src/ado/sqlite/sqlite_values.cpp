@@ -2,6 +2,7 @@
 
 #include "ado/constants.h"
 #include "declared_type.h"
+#include "sqlite_errors.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -54,28 +55,38 @@ QString columnText(sqlite3_stmt* statement, int index) {
 
 namespace {
 // Widens plain ASCII text into out (room for size letters); false, with out partly written, when
-// a byte is not ASCII. Sixteen and eight bytes at a time where the processor has SSE2.
+// a byte is not ASCII. Sixteen or eight bytes at a time where the processor has SSE2, the last
+// block overlapping the one before rather than finishing letter by letter.
 bool widenAscii(const unsigned char* data, int size, char16_t* out) {
-    int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= size; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const auto widenSixteen = [&](int at) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
         if (_mm_movemask_epi8(bytes) != 0)
             return false;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
-    }
-    if (i + 8 <= size) {
-        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at + 8), _mm_unpackhi_epi8(bytes, zero));
+        return true;
+    };
+    const auto widenEight = [&](int at) {
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + at));
         if (_mm_movemask_epi8(bytes) != 0)
             return false;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
-        i += 8;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(bytes, zero));
+        return true;
+    };
+    if (size >= 16) {
+        int at = 0;
+        for (; at + 16 <= size; at += 16)
+            if (!widenSixteen(at))
+                return false;
+        return at == size || widenSixteen(size - 16);
     }
+    if (size >= 8)
+        return widenEight(0) && widenEight(size - 8);
 #endif
     unsigned char seen = 0;
-    for (; i < size; ++i) {
+    for (int i = 0; i < size; ++i) {
         seen |= data[i];
         out[i] = data[i];
     }
@@ -113,28 +124,43 @@ void decodeInto(const unsigned char* data, int size, QString& text) {
 
 } // namespace
 
+namespace {
 void readValueInto(sqlite3_stmt* statement, int index, int adoType, Value& into) {
     if (!isTextType(adoType)) {
         into = readValue(statement, index, adoType);
         return;
     }
-    // Whatever the storage, a text column reads as text; SQLite gives no text for NULL.
-    const unsigned char* data = sqlite3_column_text(statement, index);
-    if (!data) {
-        into = sqlite3_column_type(statement, index) == SQLITE_NULL ? Value::null() : Value(QString());
+    // The column's value is looked up once for its type, its text and its length: each
+    // sqlite3_column_* call repeats the statement's own checks. (A connection of this provider is
+    // used by one thread at a time, so the value needs no protection of its own.)
+    sqlite3_value* stored = sqlite3_column_value(statement, index);
+    if (sqlite3_value_type(stored) == SQLITE_NULL) {
+        into = Value::null();
         return;
     }
-    const int size = sqlite3_column_bytes(statement, index);
-    if (size == 0) {
-        into = Value(QString::fromUtf8(reinterpret_cast<const char*>(data), 0));
-        return;
-    }
+    // Whatever the storage, a text column reads as text.
+    const unsigned char* data = sqlite3_value_text(stored);
+    if (!data) // a number could not be turned into text
+        throw failureOf(nullptr, SQLITE_NOMEM);
+    const int size = sqlite3_value_bytes(stored);
     QString* text = into.textIf();
     if (!text || !text->isDetached()) {
         into = Value(QString());
         text = into.textIf();
     }
     decodeInto(data, size, *text);
+}
+
+} // namespace
+
+void readRowInto(sqlite3_stmt* statement, std::vector<Column>& columns, detail::Row& row) {
+    row.resize(columns.size());
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const int index = static_cast<int>(i);
+        if (columns[i].type == 0)
+            settleType(columns[i], statement, index);
+        readValueInto(statement, index, columns[i].type, row[i]);
+    }
 }
 
 Value readValue(sqlite3_stmt* statement, int index, int adoType) {

@@ -16,10 +16,11 @@ QString columnText(sqlite3_stmt* statement, int index);
 // integer, bit as a boolean, money as currency, datetime text as a date ...); a value whose
 // storage does not fit its declared type is read as it is stored.
 platform::Value readValue(sqlite3_stmt* statement, int index, int adoType);
-// The same into a value that already holds one: a text is decoded into the storage of the text the
-// value holds when nobody else shares it, so reading row after row into the same row does not
-// allocate for each text; a text still held elsewhere is left as it is and the value gets a new one.
-void readValueInto(sqlite3_stmt* statement, int index, int adoType, platform::Value& into);
+// The statement's current row into `row`, reusing the storage of what it held: a text is decoded
+// into the storage of the text the value held when nobody else shares it, so reading row after row
+// into the same row does not allocate for each text; a text still held elsewhere is left as it is
+// and the value gets a new one. An expression column still untyped is typed by this row's value.
+void readRowInto(sqlite3_stmt* statement, std::vector<detail::Column>& columns, detail::Row& row);
 
 // Binds a parameter; dates are stored as "yyyy-MM-dd HH:mm:ss[.zzz]".
 void bindValue(sqlite3_stmt* statement, int index, const platform::Value& value);
