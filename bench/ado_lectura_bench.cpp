@@ -1,7 +1,8 @@
 // Reading 1,000,000 rows of BRELKATO-shaped data (a code and a description) through the ADO
 // layer (Recordset forward-only: EOF, Fields(i).Value(), MoveNext) against a plain sqlite3_step
 // loop over the same statement on the same file, in the same run. The ratio is printed and must
-// be at most 1.5.
+// be at most 1.5. A loop reading each value through sqlite3_value, as the provider does, is
+// measured too and its ratio printed for information.
 #include "ado/connection.h"
 #include "ado/recordset.h"
 #include "ado/sqlite/text_collation.h"
@@ -49,7 +50,9 @@ QString databasePath() {
     return path;
 }
 
-void plainStepLoop(benchmark::State& state) {
+// A plain sqlite3_step loop over the statement; readText(statement, column, characters) reads one
+// column of the current row.
+template <typename ReadText> void stepLoop(benchmark::State& state, ReadText readText) {
     sqlite3* db = nullptr;
     // Without the per-call mutexes, as the provider opens its own connections.
     sqlite3_open_v2(databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
@@ -61,10 +64,8 @@ void plainStepLoop(benchmark::State& state) {
         long read = 0;
         std::size_t characters = 0;
         while (sqlite3_step(rows) == SQLITE_ROW) {
-            for (int i = 0; i < 2; ++i) {
-                benchmark::DoNotOptimize(sqlite3_column_text(rows, i));
-                characters += static_cast<std::size_t>(sqlite3_column_bytes(rows, i));
-            }
+            for (int i = 0; i < 2; ++i)
+                readText(rows, i, characters);
             ++read;
         }
         sqlite3_finalize(rows);
@@ -73,6 +74,24 @@ void plainStepLoop(benchmark::State& state) {
         benchmark::DoNotOptimize(characters);
     }
     sqlite3_close(db);
+}
+
+// The baseline: each column's text and length, as a plain loop reads them.
+void plainStepLoop(benchmark::State& state) {
+    stepLoop(state, [](sqlite3_stmt* rows, int i, std::size_t& characters) {
+        benchmark::DoNotOptimize(sqlite3_column_text(rows, i));
+        characters += static_cast<std::size_t>(sqlite3_column_bytes(rows, i));
+    });
+}
+
+// For information: the same through one sqlite3_value per column, as the provider reads them
+// (one lookup of the column instead of two), the least a reader of SQLite can do.
+void valueHandleLoop(benchmark::State& state) {
+    stepLoop(state, [](sqlite3_stmt* rows, int i, std::size_t& characters) {
+        sqlite3_value* value = sqlite3_column_value(rows, i);
+        benchmark::DoNotOptimize(sqlite3_value_text(value));
+        characters += static_cast<std::size_t>(sqlite3_value_bytes(value));
+    });
 }
 
 void adoRecordset(benchmark::State& state) {
@@ -95,8 +114,10 @@ void adoRecordset(benchmark::State& state) {
     }
 }
 
-BENCHMARK(plainStepLoop)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
-BENCHMARK(adoRecordset)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
+// Nine repetitions of each, interleaved: the fastest of each is compared.
+BENCHMARK(plainStepLoop)->Unit(benchmark::kMillisecond)->Repetitions(9)->Iterations(1);
+BENCHMARK(valueHandleLoop)->Unit(benchmark::kMillisecond)->Repetitions(9)->Iterations(1);
+BENCHMARK(adoRecordset)->Unit(benchmark::kMillisecond)->Repetitions(9)->Iterations(1);
 
 } // namespace
 
@@ -105,6 +126,8 @@ int main(int argc, char** argv) {
     databasePath();
     RatioReporter reporter;
     reporter.runBenchmarks();
+    if (const auto leanest = reporter.ratio("adoRecordset", "valueHandleLoop"))
+        std::printf("For information, ADO reading / a loop reading through sqlite3_value: %.3f\n", *leanest);
     return reporter.judge("adoRecordset", "plainStepLoop",
                           "ADO reading 1,000,000 rows / plain sqlite3_step loop", allowedRatio);
 }

@@ -20,9 +20,6 @@ int Field::Precision() const {
 int Field::NumericScale() const {
     return core_->column(index_).scale;
 }
-platform::Value Field::Value() const {
-    return core_->value(index_);
-}
 void Field::setValue(const platform::Value& value) {
     core_->setValue(index_, value);
 }
@@ -34,10 +31,8 @@ long Fields::Count() const {
     return core_->fieldCount();
 }
 
-Field Fields::Item(long index) const {
-    if (index < 0 || index >= core_->fieldCount())
-        detail::raiseAdo(errors::ItemNotFound, QStringLiteral("ADODB.Fields"));
-    return Field(core_, static_cast<int>(index));
+void Fields::raiseItemNotFound() {
+    detail::raiseAdo(errors::ItemNotFound, QStringLiteral("ADODB.Fields"));
 }
 
 Field Fields::Item(const QString& name) const {

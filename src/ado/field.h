@@ -1,14 +1,11 @@
 #pragma once
 
+#include "ado/recordset_core.h"
 #include "platform/value.h"
 
 #include <QString>
 
 namespace ado {
-
-namespace detail {
-class RecordsetCore;
-}
 
 // One column of a recordset's current row. A Field is a light handle: it reads and writes the
 // recordset it came from, so it stays valid while the recordset does.
@@ -21,7 +18,7 @@ public:
     int NumericScale() const;
 
     // The current row's value (null for a database NULL); 3021 when there is no current row.
-    platform::Value Value() const;
+    platform::Value Value() const { return core_->value(index_); }
     // Writes the pending edit of the current row (or of the row being added). Raises 3251 on a
     // read-only recordset, 3021 without a current row and 3421 when the value does not convert to
     // the column's type.

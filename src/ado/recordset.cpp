@@ -59,14 +59,8 @@ long Recordset::State() const {
 bool Recordset::BOF() const {
     return core_->bof();
 }
-bool Recordset::EOF_() const {
-    return core_->eof();
-}
 void Recordset::MoveFirst() {
     core_->moveFirst();
-}
-void Recordset::MoveNext() {
-    core_->moveNext();
 }
 void Recordset::MovePrevious() {
     core_->movePrevious();
@@ -79,11 +73,6 @@ long Recordset::RecordCount() {
 }
 std::vector<std::vector<platform::Value>> Recordset::GetRows(long rows) {
     return core_->getRows(rows);
-}
-
-ado::Fields Recordset::Fields() const {
-    core_->requireOpen();
-    return ado::Fields(core_.get());
 }
 
 void Recordset::AddNew() {

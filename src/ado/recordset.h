@@ -2,6 +2,7 @@
 
 #include "ado/constants.h"
 #include "ado/fields.h"
+#include "ado/recordset_core.h"
 
 #include "platform/value.h"
 
@@ -13,10 +14,6 @@
 namespace ado {
 
 class Connection;
-
-namespace detail {
-class RecordsetCore;
-}
 
 // An ADO recordset. Rows are fetched from the provider as they are asked for, so opening a whole
 // table to add one row reads only its first rows.
@@ -49,9 +46,9 @@ public:
 
     bool BOF() const;
     // ADO's EOF; the C library already takes the name EOF for a macro.
-    bool EOF_() const;
+    bool EOF_() const { return core_->eof(); }
     void MoveFirst();
-    void MoveNext();
+    void MoveNext() { core_->moveNext(); }
     void MovePrevious();
     void MoveLast();
     // -1 for a forward-only cursor on a server-side connection; otherwise the number of rows
@@ -61,7 +58,12 @@ public:
     // all of them). Leaves the recordset at EOF when all were read.
     std::vector<std::vector<platform::Value>> GetRows(long rows = -1);
 
-    ado::Fields Fields() const;
+    // The field handles and the moves of a forward read are inline: reading large results calls
+    // out only for what the recordset must do.
+    ado::Fields Fields() const {
+        core_->requireOpen();
+        return ado::Fields(core_.get());
+    }
     ado::Field Fields(long index) const { return Fields().Item(index); }
     ado::Field Fields(const QString& name) const { return Fields().Item(name); }
 
