@@ -122,9 +122,6 @@ void decodeInto(const unsigned char* data, int size, QString& text) {
     text.resize(end - text.constData());
 }
 
-} // namespace
-
-namespace {
 void readValueInto(sqlite3_stmt* statement, int index, int adoType, Value& into) {
     if (!isTextType(adoType)) {
         into = readValue(statement, index, adoType);
