@@ -122,50 +122,10 @@ void decodeInto(const unsigned char* data, int size, QString& text) {
     text.resize(end - text.constData());
 }
 
-void readValueInto(sqlite3_stmt* statement, int index, int adoType, Value& into) {
-    if (!isTextType(adoType)) {
-        into = readValue(statement, index, adoType);
-        return;
-    }
-    // The column's value is looked up once for its type, its text and its length: each
-    // sqlite3_column_* call repeats the statement's own checks. (A connection of this provider is
-    // used by one thread at a time, so the value needs no protection of its own.)
-    sqlite3_value* stored = sqlite3_column_value(statement, index);
-    if (sqlite3_value_type(stored) == SQLITE_NULL) {
-        into = Value::null();
-        return;
-    }
-    // Whatever the storage, a text column reads as text.
-    const unsigned char* data = sqlite3_value_text(stored);
-    if (!data) // a number could not be turned into text
-        throw failureOf(nullptr, SQLITE_NOMEM);
-    const int size = sqlite3_value_bytes(stored);
-    QString* text = into.textIf();
-    if (!text || !text->isDetached()) {
-        into = Value(QString());
-        text = into.textIf();
-    }
-    decodeInto(data, size, *text);
-}
-
-} // namespace
-
-void readRowInto(sqlite3_stmt* statement, std::vector<Column>& columns, detail::Row& row) {
-    row.resize(columns.size());
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        const int index = static_cast<int>(i);
-        if (columns[i].type == 0)
-            settleType(columns[i], statement, index);
-        readValueInto(statement, index, columns[i].type, row[i]);
-    }
-}
-
-Value readValue(sqlite3_stmt* statement, int index, int adoType) {
-    if (isTextType(adoType)) {
-        if (sqlite3_column_type(statement, index) == SQLITE_NULL)
-            return Value::null();
-        return Value(columnText(statement, index));
-    }
+// A value of a column whose ADO type is not text, as the kind that type holds (a declared int reads
+// as a 32-bit integer, bit as a boolean, money as currency, datetime text as a date ...); a value
+// whose storage does not fit its declared type is read as it is stored.
+Value readNonTextValue(sqlite3_stmt* statement, int index, int adoType) {
     const int storage = sqlite3_column_type(statement, index);
     if (storage == SQLITE_NULL)
         return Value::null();
@@ -230,6 +190,44 @@ Value readValue(sqlite3_stmt* statement, int index, int adoType) {
         return Value::fromDouble(sqlite3_column_double(statement, index));
     default:
         return Value(columnText(statement, index));
+    }
+}
+
+void readValueInto(sqlite3_stmt* statement, int index, int adoType, Value& into) {
+    if (!isTextType(adoType)) {
+        into = readNonTextValue(statement, index, adoType);
+        return;
+    }
+    // The column's value is looked up once for its type, its text and its length: each
+    // sqlite3_column_* call repeats the statement's own checks. (A connection of this provider is
+    // used by one thread at a time, so the value needs no protection of its own.)
+    sqlite3_value* stored = sqlite3_column_value(statement, index);
+    if (sqlite3_value_type(stored) == SQLITE_NULL) {
+        into = Value::null();
+        return;
+    }
+    // Whatever the storage, a text column reads as text.
+    const unsigned char* data = sqlite3_value_text(stored);
+    if (!data) // a number could not be turned into text
+        throw failureOf(nullptr, SQLITE_NOMEM);
+    const int size = sqlite3_value_bytes(stored);
+    QString* text = into.textIf();
+    if (!text || !text->isDetached()) {
+        into = Value(QString());
+        text = into.textIf();
+    }
+    decodeInto(data, size, *text);
+}
+
+} // namespace
+
+void readRowInto(sqlite3_stmt* statement, std::vector<Column>& columns, detail::Row& row) {
+    row.resize(columns.size());
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const int index = static_cast<int>(i);
+        if (columns[i].type == 0)
+            settleType(columns[i], statement, index);
+        readValueInto(statement, index, columns[i].type, row[i]);
     }
 }
 

@@ -12,11 +12,10 @@ namespace ado::sqlite {
 
 QString columnText(sqlite3_stmt* statement, int index);
 
-// The value of a result column as the kind its ADO type holds (a declared int reads as a 32-bit
-// integer, bit as a boolean, money as currency, datetime text as a date ...); a value whose
-// storage does not fit its declared type is read as it is stored.
-platform::Value readValue(sqlite3_stmt* statement, int index, int adoType);
-// The statement's current row into `row`, reusing the storage of what it held: a text is decoded
+// The statement's current row into `row`, each value as the kind its column's ADO type holds (a
+// declared int reads as a 32-bit integer, bit as a boolean, money as currency, datetime text as a
+// date, any storage of a text column as text ...; a value whose storage does not fit its declared
+// type is read as it is stored). It reuses the storage of what the row held: a text is decoded
 // into the storage of the text the value held when nobody else shares it, so reading row after row
 // into the same row does not allocate for each text; a text still held elsewhere is left as it is
 // and the value gets a new one. An expression column still untyped is typed by this row's value.
