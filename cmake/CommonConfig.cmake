@@ -12,13 +12,38 @@ if(BRELKATO_SANITIZE)
     target_link_options(brelkato_common INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Every test has a time limit, so that a test that hangs (a loop that never ends, a wait on a
+# process that never answers) ends as a failure that names it instead of running until CI gives up.
+# The limit is per case (each GoogleTest case is a ctest test of its own); the sanitizer build runs
+# several times slower, so its limits are three times as long.
+set(BRELKATO_TEST_TIMEOUT 120 CACHE STRING "Default time limit of one test case, in seconds")
+function(brelkato_test_timeout out seconds)
+    if(BRELKATO_SANITIZE)
+        math(EXPR seconds "${seconds} * 3")
+    endif()
+    set(${out} ${seconds} PARENT_SCOPE)
+endfunction()
+
 # Adds a GoogleTest program made of the given sources, linked to the given libraries, with every
-# case listed by ctest.
+# case listed by ctest under the time limit: BRELKATO_TEST_TIMEOUT, or TIMEOUT for a program whose
+# cases are slow.
 function(brelkato_add_test name)
-    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT ${BRELKATO_TEST_TIMEOUT})
+    endif()
+    brelkato_test_timeout(limit ${T_TIMEOUT})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE brelkato_test_support ${T_LIBS})
     gtest_discover_tests(${name}
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${limit}
         DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# Adds a test that runs a command (a script, a whole program) under its own time limit in seconds.
+function(brelkato_add_command_test name timeout)
+    cmake_parse_arguments(T "" "" "COMMAND;PROPERTIES" ${ARGN})
+    brelkato_test_timeout(limit ${timeout})
+    add_test(NAME ${name} COMMAND ${T_COMMAND})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${limit} ${T_PROPERTIES})
 endfunction()

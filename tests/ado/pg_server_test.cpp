@@ -142,6 +142,9 @@ TEST_F(adoPgServer, FailuresReadAsSqlServers) {
          2627, "23000", "Violation of PRIMARY KEY or UNIQUE constraint.", true},
         {"duplicate in a unique index", "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('b', 'BANCO')",
          errors::IntegrityViolation, 2601, "23000", "Cannot insert duplicate key row", true},
+        {"duplicate in a unique constraint",
+         "INSERT INTO TA_CCOSTO (CODIGO, DESCRIPCION) VALUES ('n2', 'Norte')", errors::IntegrityViolation,
+         2627, "23000", "Violation of PRIMARY KEY or UNIQUE constraint.", true},
         {"null where none is allowed", "INSERT INTO BRELKATO (codigo, descripcion) VALUES (NULL, 'x')",
          errors::IntegrityViolation, 515, "23000", "Cannot insert the value NULL", true},
         {"reference", "INSERT INTO TA_TAREAS (USUARIO, TAREA) VALUES ('ADMIN', 999)",
@@ -160,6 +163,9 @@ TEST_F(adoPgServer, FailuresReadAsSqlServers) {
         QStringLiteral("CREATE UNIQUE INDEX ix_cuentas_desc ON MA_CUENTAS (DESCRIPCION)")))
         << base_.errores().toStdString();
     db_.Execute(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('b2', 'Banco')"));
+    ASSERT_TRUE(base_.comoAdministrador(QStringLiteral("ALTER TABLE TA_CCOSTO ADD UNIQUE (DESCRIPCION)")))
+        << base_.errores().toStdString();
+    db_.Execute(QStringLiteral("INSERT INTO TA_CCOSTO (CODIGO, DESCRIPCION) VALUES ('n1', 'Norte')"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(errorNumber([&] { db_.Execute(QString::fromUtf8(c.sql)); }), c.number);

@@ -381,6 +381,22 @@ TEST_F(adoSqliteProvider, TwoWorkstationsShareOneFile) {
     EXPECT_EQ(second.Errors()[0].NativeError, 1222);
     EXPECT_EQ(second.Errors()[0].SQLState, QStringLiteral("HYT00"));
     db_.RollbackTrans();
+
+    // A transaction takes the write lock when it begins: the workstation that began first and
+    // read keeps its right to write, and the one that came later waits and gives up.
+    db_.BeginTrans();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BRELKATO")), 5);
+    EXPECT_EQ(
+        errorNumber([&] { second.Execute(QStringLiteral("INSERT INTO BRELKATO VALUES ('  45', 'tarde')")); }),
+        errors::Timeout);
+    ASSERT_GE(second.Errors().Count(), 1);
+    EXPECT_EQ(second.Errors()[0].NativeError, 1222);
+    EXPECT_EQ(
+        errorNumber([&] { db_.Execute(QStringLiteral("INSERT INTO BRELKATO VALUES ('  46', 'primero')")); }),
+        0);
+    EXPECT_EQ(errorNumber([&] { db_.CommitTrans(); }), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BRELKATO WHERE codigo = '  45'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BRELKATO WHERE codigo = '  46'")), 1);
 }
 
 TEST_F(adoSqliteProvider, WholeTableRecordsetReadsRowsAsAskedFor) {

@@ -197,6 +197,34 @@ TEST_F(adoSqliteServerRules, ComparesCaseBlindAccentSensitiveIgnoringTrailingBla
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BRELKATO")), 7);
 }
 
+// A pattern without % stands for the whole text, not for its beginning; a range takes both its
+// ends. Each row here begins with a range's first or last character, or begins another row.
+TEST_F(adoSqliteServerRules, LikeMatchesTheWholeTextAndRangesIncludeBothEnds) {
+    db_.Execute(QStringLiteral("INSERT INTO BRELKATO VALUES ('1', 'moto'); "
+                               "INSERT INTO BRELKATO VALUES ('3', 'motocicleta'); "
+                               "INSERT INTO BRELKATO VALUES ('4', 'acoplado'); "
+                               "INSERT INTO BRELKATO VALUES ('c', 'Camión'); "
+                               "INSERT INTO BRELKATO VALUES ('d', 'dúmper')"));
+    struct Case {
+        const char* where;
+        long rows;
+    };
+    const Case cases[] = {
+        {"descripcion LIKE 'moto'", 1},  {"descripcion LIKE 'MOTO'", 1},   {"descripcion LIKE 'mot_'", 1},
+        {"descripcion LIKE 'moto%'", 2}, {"descripcion LIKE '[a-c]%'", 2}, {"descripcion LIKE '[^a-c]%'", 3},
+        {"codigo LIKE '[1-3]'", 2},      {"codigo LIKE '[3-4]'", 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BRELKATO WHERE ") + QString::fromUtf8(c.where)),
+                  c.rows)
+            << c.where;
+    long deleted = -1;
+    db_.Execute(QStringLiteral("DELETE FROM BRELKATO WHERE descripcion LIKE 'moto'"), &deleted);
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(column(QStringLiteral("SELECT RTRIM(descripcion) FROM BRELKATO WHERE descripcion LIKE 'mo%'")),
+              QStringList{QStringLiteral("motocicleta")});
+}
+
 TEST_F(adoSqliteServerRules, CharColumnsKeepTheirSizeAndLongerTextsByBlanksAreCut) {
     db_.Execute(
         QStringLiteral("INSERT INTO BRELKATO VALUES ('B', 'corto'); "

@@ -4,7 +4,11 @@
 # opens the list with F5, types part of a description and takes the row with Enter, edits and
 # saves it with F2, opens the list again right after the save, saves a new row, and reads the
 # rows back from the file with sqlite3; the focused field is checked on a screenshot of the
-# screen to be drawn cyan. Every wait is for a window or a row, bounded by a timeout.
+# screen to be drawn cyan. Every wait is for the condition itself (a window, the focus, a row),
+# never for a fixed time, and is bounded by a limit that holds on a busy machine (a machine whose
+# load is several times its cores starts the window manager or the program in tens of seconds):
+# BRELKATO_ESCRITORIO_ESPERA seconds, 90 unless set. A real fault still ends the test at the first
+# wait that is not met.
 #   escritorio.sh BRELKATO BRELKATO_ADMIN [SCREENSHOT_FOLDER] [postgresql]
 # With "postgresql" the demo is made on the PostgreSQL server of scripts/with-postgres
 # (BRELKATO_PG_ODBC) instead of a file, and the rows are read back with psql.
@@ -16,7 +20,7 @@ brelkato=$1
 admin=$2
 screenshots=${3:-}
 platform=${4:-sqlite}
-limit=15 # seconds any one wait may take
+limit=${BRELKATO_ESCRITORIO_ESPERA:-90} # seconds any one wait may take
 
 missing() {
     echo "escritorio: $*" >&2
@@ -56,14 +60,16 @@ fail() {
     exit 1
 }
 
-# Polls a command every 50 ms until it succeeds; fails the test after the limit.
+# Polls a command until it succeeds, every 50 ms at first and less often as the wait grows (so a
+# long wait adds little to the machine's load); fails the test after the limit.
 until_true() {
     local what=$1
     shift
-    local end=$((SECONDS + limit))
+    local start=$SECONDS pause=0.05 polls=0
     until "$@"; do
-        ((SECONDS < end)) || fail "timed out: $what"
-        sleep 0.05
+        ((SECONDS - start < limit)) || fail "timed out after ${limit} s: $what"
+        ((++polls % 20 == 0)) && pause=0.25
+        sleep "$pause"
     done
 }
 
@@ -212,11 +218,8 @@ until_true "the new row 13 saved" row_is 13 "Moto de humo"
 
 # Escape with nothing being edited closes the window and ends the program.
 keys Escape
-end=$((SECONDS + limit))
-while kill -0 "$program" 2>/dev/null; do
-    ((SECONDS < end)) || fail "the program did not end after Escape"
-    sleep 0.05
-done
+program_ended() { ! kill -0 "$program" 2>/dev/null; }
+until_true "the program to end after Escape" program_ended
 status=0
 wait "$program" || status=$?
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
