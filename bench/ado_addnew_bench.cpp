@@ -36,7 +36,7 @@ QString createDatabase(const QTemporaryDir& folder, long rows) {
 struct Databases {
     QTemporaryDir folder;
     QString small = createDatabase(folder, 10);
-    QString large = createDatabase(folder, 100000);
+    QString large = createDatabase(folder, segunModo(100000L, 2000L)); // 2,000 in the short mode
 };
 
 Databases& databases() {
@@ -74,8 +74,8 @@ void BM_AddNewOn100000Rows(benchmark::State& state) {
     addOneRow(state, databases().large);
 }
 
-BENCHMARK(BM_AddNewOn10Rows)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
-BENCHMARK(BM_AddNewOn100000Rows)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_AddNewOn10Rows)->Unit(benchmark::kMicrosecond)->MinTime(segunModo(0.5, 0.01));
+BENCHMARK(BM_AddNewOn100000Rows)->Unit(benchmark::kMicrosecond)->MinTime(segunModo(0.5, 0.01));
 
 } // namespace
 

@@ -20,7 +20,7 @@
 namespace {
 
 constexpr double allowedRatio = 1.5;
-constexpr long rowCount = 1000000;
+const long rowCount = segunModo(1000000L, 10000L); // 10,000 in the short mode
 const char* const statement = "SELECT codigo, descripcion FROM BRELKATO";
 
 void buildDatabase(const QString& path) {
@@ -115,9 +115,9 @@ void adoRecordset(benchmark::State& state) {
 }
 
 // Nine repetitions of each, interleaved: the fastest of each is compared.
-BENCHMARK(plainStepLoop)->Unit(benchmark::kMillisecond)->Repetitions(9)->Iterations(1);
-BENCHMARK(valueHandleLoop)->Unit(benchmark::kMillisecond)->Repetitions(9)->Iterations(1);
-BENCHMARK(adoRecordset)->Unit(benchmark::kMillisecond)->Repetitions(9)->Iterations(1);
+BENCHMARK(plainStepLoop)->Unit(benchmark::kMillisecond)->Repetitions(segunModo(9, 1))->Iterations(1);
+BENCHMARK(valueHandleLoop)->Unit(benchmark::kMillisecond)->Repetitions(segunModo(9, 1))->Iterations(1);
+BENCHMARK(adoRecordset)->Unit(benchmark::kMillisecond)->Repetitions(segunModo(9, 1))->Iterations(1);
 
 } // namespace
 

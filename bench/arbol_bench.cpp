@@ -28,8 +28,8 @@
 namespace {
 
 constexpr double allowedRatio = 12.0;
-constexpr long smallCount = 5000;
-constexpr long largeCount = 50000;
+const long smallCount = segunModo(5000L, 500L); // in the short mode, 500 and 5,000
+const long largeCount = segunModo(50000L, 5000L);
 
 const QString statement = QStringLiteral("SELECT codigo, descripcion FROM CODIGOS ORDER BY codigo");
 
@@ -155,10 +155,22 @@ void BM_TreeAndReading50000Codes(benchmark::State& state) {
     buildWithReading(state, databases().large, largeCount);
 }
 
-BENCHMARK(BM_Tree5000Codes)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
-BENCHMARK(BM_Tree50000Codes)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
-BENCHMARK(BM_TreeAndReading5000Codes)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(3);
-BENCHMARK(BM_TreeAndReading50000Codes)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(3);
+BENCHMARK(BM_Tree5000Codes)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(segunModo(0.5, 0.01))
+    ->Repetitions(segunModo(5, 1));
+BENCHMARK(BM_Tree50000Codes)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(segunModo(0.5, 0.01))
+    ->Repetitions(segunModo(5, 1));
+BENCHMARK(BM_TreeAndReading5000Codes)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(segunModo(0.5, 0.01))
+    ->Repetitions(segunModo(3, 1));
+BENCHMARK(BM_TreeAndReading50000Codes)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(segunModo(0.5, 0.01))
+    ->Repetitions(segunModo(3, 1));
 
 } // namespace
 

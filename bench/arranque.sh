@@ -5,13 +5,15 @@
 # non-zero when it is above 1.5. For information it also prints the ratio to a bare Qt program
 # that opens the same SQLite file and shows an empty window (ventana_vacia). Each, started with
 # BRELKATO_CERRAR_AL_ESTAR_LISTA, writes the moment its window is ready and closes it; they run in
-# turn, RUNS times each (25 unless given) after a warm-up.
+# turn, RUNS times each (25 unless given) after a warm-up. With BRELKATO_BENCH_CORTO=1 (the short
+# mode of the benchmarks) they run twice each and the ratio is printed but not judged.
 #   bench/arranque.sh [BUILD_FOLDER] [RUNS]
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-"$root/build"}
-runs=${2:-25}
+corto=$([ "${BRELKATO_BENCH_CORTO:-}" = 1 ] && echo 1 || echo 0)
+runs=${2:-$([ "$corto" = 1 ] && echo 2 || echo 25)}
 allowed=1.5
 
 cmake --build "$build" --target brelkato brelkato-admin ventana_vacia ventana_sin_datos >/dev/null
@@ -47,6 +49,8 @@ b=$(printf '%s\n' "${baseline[@]}" | median)
 w=$(printf '%s\n' "${window[@]}" | median)
 ratio=$(awk -v p="$p" -v w="$w" 'BEGIN { printf "%.3f", p / w }')
 bare=$(awk -v p="$p" -v b="$b" 'BEGIN { printf "%.3f", p / b }')
-echo "Start-up to the ready window: program ${p} us, its window without start-up or database ${w} us, ratio ${ratio} (allowed at most ${allowed})"
+judged=$([ "$corto" = 1 ] && echo "short mode: not judged" || echo "allowed at most ${allowed}")
+echo "Start-up to the ready window: program ${p} us, its window without start-up or database ${w} us, ratio ${ratio} (${judged})"
 echo "For information: a bare Qt window on the same file ${b} us; the program takes ${bare} times as long"
+[ "$corto" = 1 ] && exit 0
 awk -v r="$ratio" -v a="$allowed" 'BEGIN { exit !(r <= a) }'

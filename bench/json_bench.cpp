@@ -51,7 +51,7 @@ std::string makeDocument(std::size_t size) {
 }
 
 const std::string& document() {
-    static const std::string text = makeDocument(4u << 20);
+    static const std::string text = makeDocument(segunModo(4u << 20, 64u << 10)); // 64 KiB in the short mode
     return text;
 }
 
@@ -75,8 +75,14 @@ void BM_nlohmann_json(benchmark::State& state) {
 
 // Several repetitions of each; the ratio compares the fastest repetition of each, which varies
 // least on a machine shared with other work.
-BENCHMARK(BM_AnalizarJSON)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_nlohmann_json)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_AnalizarJSON)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(segunModo(5, 1))
+    ->MinTime(segunModo(0.5, 0.01));
+BENCHMARK(BM_nlohmann_json)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(segunModo(5, 1))
+    ->MinTime(segunModo(0.5, 0.01));
 
 } // namespace
 
@@ -97,8 +103,11 @@ int main(int argc, char** argv) {
     reporter.runBenchmarks();
 
     const auto throughput = reporter.ratio("BM_nlohmann_json", "BM_AnalizarJSON");
-    if (!throughput)
-        return 0;
+    if (!throughput) {
+        std::printf(
+            "throughput ratio AnalizarJSON / nlohmann::json: not measured (both benchmarks must run)\n");
+        return 1;
+    }
     std::printf("throughput ratio AnalizarJSON / nlohmann::json: %.2f\n", *throughput);
     return 0;
 }

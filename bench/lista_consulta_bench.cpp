@@ -17,11 +17,11 @@
 //
 // Each F5 is timed from the key to the list as described; what the window "Tipos de Vehiculos"
 // does once the list has closed is not counted. Each prints its ratio; the exit status is 1 when
-// any is above its allowance.
+// any is above its allowance. In the short mode (modo_corto.h) the tables hold 100, 2,000 and 5,000
+// rows instead (the names keep the full run's sizes).
 #include "ado/connection.h"
 #include "ado/pgsql/pg_rewriter.h"
 #include "ado/recordset.h"
-#include "ado/sqlite/text_collation.h"
 #include "data/db_dll.h"
 #include "maintenance/frm_brelkato.h"
 #include "platform/operator_dialogs.h"
@@ -35,12 +35,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "base_sqlite_nueva.h"
 #include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
 #include <sql.h>
 #include <sqlext.h>
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -77,44 +77,33 @@ Dialogs& dialogs() {
     return instance;
 }
 
-void exec(sqlite3* base, const QByteArray& sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(base, sql.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n", error);
-        std::abort();
-    }
-}
+// The tables' sizes: few rows, the list filled, many rows.
+const long filasPocas = segunModo(1000L, 100L);
+const long filasLista = segunModo(100000L, 2000L);
+const long filasMuchas = segunModo(1000000L, 5000L);
 
 // The suite's schema with `rows` vehicle types: codes 1 to rows (seven characters wide, so a
 // million fit), descriptions "tipo 0000001"... and, last in description order, "tzzz final".
 QString createDatabase(const QTemporaryDir& folder, long rows) {
     const QString path = folder.filePath(QStringLiteral("empresa%1.db").arg(rows));
-    QFile schemaFile(QStringLiteral(BRELKATO_SQLITE_SCHEMA));
-    if (!schemaFile.open(QIODevice::ReadOnly))
-        std::abort();
-    QByteArray schema = schemaFile.readAll();
-    schema.replace("codigo      char(4)", "codigo      char(7)");
-    sqlite3* base = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &base);
-    ado::sqlite::registerTextCollation(base); // the schema's text columns use it
-    exec(base, schema);
-    exec(base,
-         QStringLiteral("INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('TopConsArt', '1000000');"
-                        "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < %1) "
-                        "INSERT INTO BRELKATO SELECT substr('       ' || k, -7), "
-                        "CASE WHEN k = %1 THEN 'tzzz final' ELSE 'tipo ' || substr('000000' || k, -7) END "
-                        "FROM n;")
-             .arg(rows)
-             .toUtf8());
-    sqlite3_close(base);
+    SqliteConEsquema base(path, QStringLiteral(BRELKATO_SQLITE_SCHEMA), [](QByteArray& schema) {
+        schema.replace("codigo      char(4)", "codigo      char(7)");
+    });
+    base.ejecutar(
+        QStringLiteral("INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('TopConsArt', '1000000');"
+                       "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < %1) "
+                       "INSERT INTO BRELKATO SELECT substr('       ' || k, -7), "
+                       "CASE WHEN k = %1 THEN 'tzzz final' ELSE 'tipo ' || substr('000000' || k, -7) END "
+                       "FROM n;")
+            .arg(rows));
     return path;
 }
 
 struct Databases {
     QTemporaryDir folder;
-    QString rows1000 = createDatabase(folder, 1000);
-    QString rows100000 = createDatabase(folder, 100000);
-    QString rows1000000 = createDatabase(folder, 1000000);
+    QString rows1000 = createDatabase(folder, filasPocas);
+    QString rows100000 = createDatabase(folder, filasLista);
+    QString rows1000000 = createDatabase(folder, filasMuchas);
 };
 
 Databases& databases() {
@@ -151,11 +140,12 @@ struct Servidor {
         ado::Connection own;
         own.Open(odbc());
         own.Execute(schema);
-        own.Execute(QStringLiteral(
-            "INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('TopConsArt', '1000000');"
-            "INSERT INTO BRELKATO SELECT lpad(k::text, 7), CASE WHEN k = 100000 THEN 'tzzz final' "
-            "ELSE 'tipo ' || lpad(k::text, 7, '0') END FROM generate_series(1, 100000) AS k;"
-            "ANALYZE BRELKATO"));
+        own.Execute(
+            QStringLiteral("INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('TopConsArt', '1000000');"
+                           "INSERT INTO BRELKATO SELECT lpad(k::text, 7), CASE WHEN k = %1 THEN 'tzzz final' "
+                           "ELSE 'tipo ' || lpad(k::text, 7, '0') END FROM generate_series(1, %1) AS k;"
+                           "ANALYZE BRELKATO")
+                .arg(filasLista));
         own.closeQuietly();
     }
     // Its ODBC string by the suite's login: statements go as written.
@@ -276,7 +266,7 @@ void llena(query::Lib_FrmCons3& lista) {
         std::abort();
     while (lista.QuedanFilas())
         QCoreApplication::processEvents();
-    if (lista.modelo().filas() != 100000)
+    if (lista.modelo().filas() != filasLista)
         std::abort();
 }
 
@@ -321,7 +311,7 @@ void BM_LeerOdbcServidor100000(benchmark::State& state) {
             ++rows;
         }
         SQLFreeHandle(SQL_HANDLE_STMT, statement);
-        if (rows != 100000)
+        if (rows != filasLista)
             state.SkipWithError("wrong row count");
     }
     SQLDisconnect(connection);
@@ -342,7 +332,7 @@ void BM_LeerADO100000(benchmark::State& state) {
             rows += page.empty() ? 0 : static_cast<long>(page[0].size());
             benchmark::DoNotOptimize(page);
         }
-        if (rows != 100000)
+        if (rows != filasLista)
             state.SkipWithError("wrong row count");
         rs.Close();
     }
@@ -382,7 +372,7 @@ void BM_TeclaBusqueda1000000(benchmark::State& state) {
             QTest::keyClick(caja, 'z');
             QCoreApplication::processEvents();
             state.PauseTiming();
-            if (lista.filaSeleccionada() != 999999) {
+            if (lista.filaSeleccionada() != filasMuchas - 1) {
                 state.SkipWithError("the keystroke did not find the last row");
                 break;
             }
@@ -398,12 +388,18 @@ void BM_TeclaBusqueda1000000(benchmark::State& state) {
     data::gDB().gCnn.closeQuietly();
 }
 
-BENCHMARK(BM_LeerADO100000)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_F5ListaLlena100000)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_F5PrimerasFilas1000)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(3);
-BENCHMARK(BM_F5PrimerasFilas1000000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_LeerADO100000)->Unit(benchmark::kMillisecond)->Repetitions(segunModo(5, 1));
+BENCHMARK(BM_F5ListaLlena100000)->Unit(benchmark::kMillisecond)->Repetitions(segunModo(5, 1));
+BENCHMARK(BM_F5PrimerasFilas1000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(segunModo(0.5, 0.01))
+    ->Repetitions(segunModo(3, 1));
+BENCHMARK(BM_F5PrimerasFilas1000000)->Unit(benchmark::kMillisecond)->Repetitions(segunModo(3, 1));
 // One F5 per run: the keystrokes are the iterations, inside the list window.
-BENCHMARK(BM_TeclaBusqueda1000000)->Unit(benchmark::kMillisecond)->Iterations(40)->Repetitions(2);
+BENCHMARK(BM_TeclaBusqueda1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(segunModo(40, 3))
+    ->Repetitions(segunModo(2, 1));
 
 } // namespace
 
@@ -423,10 +419,10 @@ int main(int argc, char** argv) {
         (void)servidor();
         benchmark::RegisterBenchmark("BM_LeerOdbcServidor100000", BM_LeerOdbcServidor100000)
             ->Unit(benchmark::kMillisecond)
-            ->Repetitions(3);
+            ->Repetitions(segunModo(3, 1));
         benchmark::RegisterBenchmark("BM_F5ListaLlenaServidor100000", BM_F5ListaLlenaServidor100000)
             ->Unit(benchmark::kMillisecond)
-            ->Repetitions(3);
+            ->Repetitions(segunModo(3, 1));
     } else {
         std::fprintf(stderr, "BRELKATO_PG_ODBC is not set: the server's case is not measured "
                              "(run under scripts/with-postgres)\n");

@@ -21,7 +21,7 @@
 namespace {
 
 constexpr double allowedRatio = 1.3;
-constexpr int rowCount = 100000;
+const int rowCount = segunModo(100000, 2000); // 2,000 in the short mode
 const QString table = QStringLiteral("bench_lectura");
 const QString query =
     QStringLiteral("SELECT codigo, descripcion, cantidad, precio, fecha FROM bench_lectura ORDER BY codigo");
@@ -126,8 +126,14 @@ void BM_ReadWithPlainOdbc(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_ReadThroughRecordset)->Unit(benchmark::kMillisecond)->Repetitions(7)->MinTime(1.0);
-BENCHMARK(BM_ReadWithPlainOdbc)->Unit(benchmark::kMillisecond)->Repetitions(7)->MinTime(1.0);
+BENCHMARK(BM_ReadThroughRecordset)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(segunModo(7, 1))
+    ->MinTime(segunModo(1.0, 0.01));
+BENCHMARK(BM_ReadWithPlainOdbc)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(segunModo(7, 1))
+    ->MinTime(segunModo(1.0, 0.01));
 
 } // namespace
 

@@ -3,7 +3,10 @@
 // The benchmarks here compare two cases measured in the same run and print their ratio. This
 // reporter prints as usual and keeps, for each benchmark, the lowest processor time per iteration
 // over its repetitions (processor time, and the fastest repetition, vary least on a machine that
-// runs other work); runs that failed are left out.
+// runs other work); runs that failed are left out. In the short mode (modo_corto.h) the ratios are
+// printed and not judged.
+
+#include "modo_corto.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,13 +48,18 @@ public:
     }
 
     // Prints "<what>: <ratio> (allowed at most <allowed>)" for numerator / denominator and gives
-    // the exit status: 0 within the allowance, 1 above it or when either did not run.
+    // the exit status: 0 within the allowance (or in the short mode), 1 above it or when either did
+    // not run.
     int judge(const std::string& numerator, const std::string& denominator, const std::string& what,
               double allowed) const {
         const auto measured = ratio(numerator, denominator);
         if (!measured) {
             std::printf("%s: not measured (both benchmarks must run)\n", what.c_str());
             return 1;
+        }
+        if (modoCorto()) {
+            std::printf("%s: %.3f (short mode: not judged)\n", what.c_str(), *measured);
+            return 0;
         }
         std::printf("%s: %.3f (allowed at most %.1f)\n", what.c_str(), *measured, allowed);
         return *measured <= allowed ? 0 : 1;
@@ -66,6 +74,11 @@ public:
             return 1;
         }
         const double ratio = kept->second / limitSeconds;
+        if (modoCorto()) {
+            std::printf("%s: %.3f ms, %.3f of the %.0f ms limit (short mode: not judged)\n", what.c_str(),
+                        kept->second * 1000, ratio, limitSeconds * 1000);
+            return 0;
+        }
         std::printf("%s: %.3f ms, %.3f of the %.0f ms limit (allowed at most 1.0)\n", what.c_str(),
                     kept->second * 1000, ratio, limitSeconds * 1000);
         return ratio <= 1.0 ? 0 : 1;
