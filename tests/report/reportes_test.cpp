@@ -53,13 +53,14 @@ const std::vector<FilaTipo> kTipos = {
 };
 
 QString insertar(const std::vector<FilaTipo>& filas) {
-    QString sql;
+    // One transaction: thousands of rows are not thousands of commits.
+    QString sql = QStringLiteral("BEGIN;");
     for (const FilaTipo& fila : filas) {
         sql += QStringLiteral("INSERT INTO BRELKATO VALUES ('%1', %2);")
                    .arg(fila.codigo, fila.descripcion.isEmpty() ? QStringLiteral("NULL")
                                                                 : u'\'' + fila.descripcion + u'\'');
     }
-    return sql;
+    return sql + QStringLiteral("COMMIT;");
 }
 
 // Rows "   1" ... numbered descriptions, for listings longer than a page.
@@ -90,7 +91,9 @@ QString palabras(const QString& texto) {
 // One member of the workbook's zip file.
 QByteArray miembro(const QString& libro, const QString& nombre) {
     QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), libro, nombre});
+    // unzip reads a name as a pattern: a bracket stands for itself inside brackets.
+    unzip.start(QStringLiteral("unzip"),
+                {QStringLiteral("-p"), libro, QString(nombre).replace(u'[', QStringLiteral("[[]"))});
     EXPECT_TRUE(unzip.waitForFinished(30000));
     EXPECT_EQ(unzip.exitCode(), 0) << nombre.toStdString();
     return unzip.readAllStandardOutput();
@@ -897,10 +900,12 @@ TEST_P(Reportes, TheBannerOfGuardarPdfStandsOverThePreview) {
         // Looked at while the listing is written (the banner lets window events run).
         QTimer mirar;
         QObject::connect(&mirar, &QTimer::timeout, vista, [&, vista] {
+            // Every window, those that stand over another included.
             for (QWidget* ventanaSuelta : QApplication::topLevelWidgets()) {
                 auto* cartel = qobject_cast<display::Lbf_CtrlDisplay*>(ventanaSuelta);
-                if (cartel && cartel->isVisible())
-                    ADD_FAILURE() << "the banner is a window of its own, behind the preview";
+                if (cartel && cartel->isVisible() && cartel->parentWidget() != vista)
+                    ADD_FAILURE() << "the banner is a window of its own, behind the preview: "
+                                  << cartel->windowTitle().toStdString();
             }
             const auto carteles = vista->findChildren<display::Lbf_CtrlDisplay*>();
             for (auto* cartel : carteles) {
