@@ -40,7 +40,7 @@ void Reporte(QWidget* ventana) {
     });
 }
 
-void Planilla(QWidget*) {
+void Planilla(QWidget* ventana) {
     platform::FileDialogRequest pedido;
     pedido.title = QStringLiteral("Guardar la planilla");
     pedido.filter = QStringLiteral("Libro de Excel|*.xlsx");
@@ -52,7 +52,8 @@ void Planilla(QWidget*) {
     conDialogoDeError(QStringLiteral("Planilla"), [&] {
         const LectorTipos lector(data::gDB().gCnn);
         const long total = lector.Contar();
-        ProgresoFilas progreso(QStringLiteral("Planilla"), QStringLiteral("Generando la planilla"), total);
+        ProgresoFilas progreso(QStringLiteral("Planilla"), QStringLiteral("Generando la planilla"), total,
+                               ventana);
         if (EscribirPlanilla(ruta, lector, total, progreso.avance()) == Resultado::Completo)
             services::AbrirDocumento(ruta, platform::Value::fromBoolean(true));
     });

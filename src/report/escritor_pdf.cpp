@@ -4,6 +4,8 @@
 
 #include <QIODevice>
 
+#include <zlib.h>
+
 #include <charconv>
 #include <cstdio>
 
@@ -88,6 +90,33 @@ void EscritorPdf::numero(std::string& salida, double valor) {
         salida.append(texto, static_cast<std::size_t>(ultimo - texto));
 }
 
+EscritorPdf::~EscritorPdf() {
+    if (compresor_)
+        deflateEnd(compresor_.get());
+}
+
+void EscritorPdf::comprimir() {
+    // One compressor for every page: after the first page it allocates nothing.
+    if (!compresor_) {
+        compresor_ = std::make_unique<z_stream>();
+        if (deflateInit(compresor_.get(), Z_DEFAULT_COMPRESSION) != Z_OK) {
+            compresor_.reset();
+            throw errorDeArchivo(ruta_, QStringLiteral("no se pudo comprimir la página"));
+        }
+    } else {
+        deflateReset(compresor_.get());
+    }
+    z_stream& z = *compresor_;
+    comprimido_.resize(deflateBound(&z, static_cast<uLong>(contenido_.size())));
+    z.next_in = reinterpret_cast<Bytef*>(contenido_.data());
+    z.avail_in = static_cast<uInt>(contenido_.size());
+    z.next_out = reinterpret_cast<Bytef*>(comprimido_.data());
+    z.avail_out = static_cast<uInt>(comprimido_.size());
+    if (deflate(&z, Z_FINISH) != Z_STREAM_END)
+        throw errorDeArchivo(ruta_, QStringLiteral("no se pudo comprimir la página"));
+    comprimido_.resize(z.total_out);
+}
+
 void EscritorPdf::EmpezarPagina() {
     contenido_.clear();
     enTexto_ = false;
@@ -141,11 +170,13 @@ void EscritorPdf::TerminarPagina() {
         enTexto_ = false;
     }
     const std::size_t contenido = objetoContenido(paginas_);
+    comprimir();
     std::string bytes;
-    bytes.reserve(contenido_.size() + 160);
-    bytes += entero(contenido) + " 0 obj\n<< /Length " + entero(contenido_.size()) + " >>\nstream\n";
+    bytes.reserve(comprimido_.size() + 180);
+    bytes += entero(contenido) + " 0 obj\n<< /Length " + entero(comprimido_.size()) +
+             " /Filter /FlateDecode >>\nstream\n";
     const qint64 inicio = escritos_;
-    bytes += contenido_;
+    bytes += comprimido_;
     bytes += "\nendstream\nendobj\n";
     const qint64 pagina = inicio + bytes.size();
     bytes += entero(contenido + 1) + " 0 obj\n<< /Type /Page /Parent " + entero(kPaginas) +

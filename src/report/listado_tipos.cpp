@@ -43,22 +43,26 @@ QString fechaHora(const QDateTime& momento) {
     return momento.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
 }
 
-// Draws a row's text as glyphs of the listing's font from `punto` on the baseline (ending there
-// when `aDerecha`). The rows are most of a listing: placing glyphs by their advances skips the
-// text engine's line breaking and shaping, which the plain Latin text of codes and descriptions
-// does not need. A text with a character the font lacks goes through the text engine, which
-// finds another font for it.
-void dibujarRenglon(QPainter& pintor, const QRawFont& letra, const QString& texto, QPointF punto,
-                    bool aDerecha) {
+// Draws a row's text as glyphs of the listing's font in its box, on the baseline `base`, left- or
+// right-aligned. The rows are most of a listing: placing glyphs by their advances skips the text
+// engine's line breaking and shaping, which the plain Latin text of codes and descriptions does
+// not need. A text wider than its box is cut at the last character that fits whole, so a long
+// description stays in its column. A text with a character the font lacks goes through the text
+// engine, which finds another font for it, clipped to the box.
+void dibujarRenglon(QPainter& pintor, const QRawFont& letra, const QString& texto, const QRectF& caja,
+                    double base, bool aDerecha) {
     if (texto.isEmpty())
         return;
-    const QList<quint32> glifos = letra.glyphIndexesForString(texto);
+    QList<quint32> glifos = letra.glyphIndexesForString(texto);
     const bool completo =
         std::none_of(glifos.begin(), glifos.end(), [](quint32 glifo) { return glifo == 0; });
     if (!completo || !letra.isValid()) {
         // The font is sized for the device so that its pixels there are points here.
         const double ancho = QFontMetricsF(pintor.font(), pintor.device()).horizontalAdvance(texto);
-        pintor.drawText(QPointF(aDerecha ? punto.x() - ancho : punto.x(), punto.y()), texto);
+        pintor.save();
+        pintor.setClipRect(caja, Qt::IntersectClip);
+        pintor.drawText(QPointF(aDerecha ? caja.right() - ancho : caja.left(), base), texto);
+        pintor.restore();
         return;
     }
     const QList<QPointF> avances = letra.advancesForGlyphIndexes(glifos);
@@ -66,14 +70,17 @@ void dibujarRenglon(QPainter& pintor, const QRawFont& letra, const QString& text
     posiciones.reserve(avances.size());
     double x = 0;
     for (const QPointF& avance : avances) {
+        if (x + avance.x() > caja.width() + 0.01)
+            break;
         posiciones.append(QPointF(x, 0));
         x += avance.x();
     }
+    glifos.resize(posiciones.size());
     QGlyphRun renglon;
     renglon.setRawFont(letra);
     renglon.setGlyphIndexes(glifos);
     renglon.setPositions(posiciones);
-    pintor.drawGlyphRun(QPointF(aDerecha ? punto.x() - x : punto.x(), punto.y()), renglon);
+    pintor.drawGlyphRun(QPointF(aDerecha ? caja.right() - x : caja.left(), base), renglon);
 }
 
 } // namespace
@@ -181,10 +188,8 @@ void DisenoListado::DibujarPagina(QPainter& pintor, const EncabezadoListado& enc
     for (std::size_t i = 0; i < filas.size(); ++i) {
         const QRectF codigo = CajaCodigo(i);
         const QRectF descripcion = CajaDescripcion(i);
-        dibujarRenglon(pintor, letra, TextoCodigo(filas[i]), QPointF(codigo.right(), codigo.top() + base),
-                       true);
-        dibujarRenglon(pintor, letra, filas[i].descripcion,
-                       QPointF(descripcion.left(), descripcion.top() + base), false);
+        dibujarRenglon(pintor, letra, TextoCodigo(filas[i]), codigo, codigo.top() + base, true);
+        dibujarRenglon(pintor, letra, filas[i].descripcion, descripcion, descripcion.top() + base, false);
     }
     pintor.restore();
 }
@@ -237,17 +242,21 @@ double baseHelvetica(const QRectF& caja, double puntos) {
            (caja.height() + (helvetica::kAscendente - helvetica::kDescendente) * puntos / 1000) / 2;
 }
 
-// Text in Helvetica in its box, aligned as the painter aligns it. `bytes` is scratch space kept
-// from one text to the next, so the rows allocate nothing.
+// Text in Helvetica in its box, aligned as the painter aligns it; a text wider than its box is cut
+// at the last character that fits whole, as on the screen. `bytes` is scratch space kept from one
+// text to the next, so the rows allocate nothing.
 void escribirEnCaja(EscritorPdf& pdf, QPointF origen, QStringView texto, const QRectF& caja,
                     Qt::Alignment alineacion, double puntos, bool negrita, std::string& bytes) {
     bytes.clear();
     helvetica::AgregarWinAnsi(texto, bytes);
-    double x = caja.left();
-    if (alineacion & (Qt::AlignRight | Qt::AlignHCenter)) {
-        const double ancho = helvetica::Ancho(bytes, negrita, puntos);
-        x = (alineacion & Qt::AlignRight) ? caja.right() - ancho : caja.center().x() - ancho / 2;
+    double ancho = helvetica::Ancho(bytes, negrita, puntos);
+    while (ancho > caja.width() + 0.01 && !bytes.empty()) {
+        bytes.pop_back();
+        ancho = helvetica::Ancho(bytes, negrita, puntos);
     }
+    double x = caja.left();
+    if (alineacion & (Qt::AlignRight | Qt::AlignHCenter))
+        x = (alineacion & Qt::AlignRight) ? caja.right() - ancho : caja.center().x() - ancho / 2;
     pdf.Texto(bytes, origen + QPointF(x, baseHelvetica(caja, puntos)), puntos, negrita);
 }
 

@@ -5,13 +5,28 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 
+#include <minizip/unzip.h>
 #include <xlsxwriter.h>
 
+#include <cctype>
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <locale.h>
 #include <memory>
+#include <optional>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace reportes {
 
@@ -20,21 +35,262 @@ namespace {
 // The largest number of rows of a worksheet, the header included.
 constexpr long kFilasHoja = 1048576;
 
-struct CerrarLibro {
-    void operator()(lxw_workbook* libro) const { lxw_workbook_free(libro); }
+// What a workbook takes on disk while it is written, per row: the rows' XML is kept in a
+// temporary file, copied once more into the sheet's part when the workbook is closed, and then
+// compressed into the archive. Measured on descriptions of 50 characters, with room to spare.
+constexpr qint64 kBytesPorFila = 400;
+constexpr qint64 kBytesFijos = 1 << 20;
+
+// The parts every workbook written here holds.
+const char* const kPartesDelLibro[] = {
+    "[Content_Types].xml",        "_rels/.rels",         "docProps/app.xml",
+    "docProps/core.xml",          "xl/workbook.xml",     "xl/styles.xml",
+    "xl/_rels/workbook.xml.rels", "xl/theme/theme1.xml", "xl/worksheets/sheet1.xml",
 };
 
-void comprobar(lxw_error resultado, const QString& ruta) {
-    if (resultado != LXW_NO_ERROR)
-        throw errorDeArchivo(ruta, QString::fromUtf8(lxw_strerror(resultado)));
+// libxlsxwriter formats its numbers (column widths, margins) with the C library, which follows
+// the numeric locale Qt takes from the environment: under a Spanish desktop it would write
+// "10,71", which Excel rejects. While alive, this thread formats with the "C" numeric locale;
+// nothing else of the program sees the change.
+class LocaleNumericoC {
+public:
+    LocaleNumericoC()
+        : propio_(newlocale(LC_NUMERIC_MASK, "C", duplocale(uselocale(static_cast<locale_t>(nullptr))))) {
+        anterior_ = propio_ ? uselocale(propio_) : static_cast<locale_t>(nullptr);
+    }
+    ~LocaleNumericoC() {
+        if (propio_) {
+            uselocale(anterior_);
+            freelocale(propio_);
+        }
+    }
+    LocaleNumericoC(const LocaleNumericoC&) = delete;
+    LocaleNumericoC& operator=(const LocaleNumericoC&) = delete;
+
+    // The program's own locale back while `accion` runs (the progress banner, the operator).
+    template <typename Accion> auto ConLocaleDelPrograma(Accion&& accion) {
+        struct Volver {
+            locale_t locale;
+            ~Volver() {
+                if (locale)
+                    uselocale(locale);
+            }
+        } volver{propio_ ? uselocale(anterior_) : static_cast<locale_t>(nullptr)};
+        return accion();
+    }
+
+private:
+    locale_t propio_;
+    locale_t anterior_ = nullptr;
+};
+
+// The workbook's own release: the library keeps each sheet's rows in a temporary file (already
+// removed from its folder) that only a completed close lets go of; a cancelled or failed
+// workbook closes them here, or they stay open until the program ends.
+struct LiberarLibro {
+    void operator()(lxw_workbook* libro) const {
+        lxw_worksheet* hoja = nullptr;
+        STAILQ_FOREACH(hoja, libro->worksheets, list_pointers) {
+            if (hoja->optimize_tmpfile) {
+                std::fclose(hoja->optimize_tmpfile);
+                hoja->optimize_tmpfile = nullptr;
+            }
+        }
+        lxw_workbook_free(libro);
+    }
+};
+using Libro = std::unique_ptr<lxw_workbook, LiberarLibro>;
+
+// The reason of a failed system call, in the operator's language.
+QString motivoDeSistema(int numero) {
+    switch (numero) {
+    case ENOSPC:
+        return QStringLiteral("el disco está lleno");
+    case EDQUOT:
+        return QStringLiteral("se agotó el espacio en disco permitido al usuario");
+    case EFBIG:
+        return QStringLiteral("el archivo supera el tamaño que admite el disco");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("no tiene permiso para escribir en esa carpeta");
+    case EROFS:
+        return QStringLiteral("el disco es de solo lectura");
+    case EIO:
+        return QStringLiteral("error de lectura o escritura en el disco");
+    default:
+        return QString::fromLocal8Bit(std::strerror(numero));
+    }
+}
+
+QString megabytes(qint64 bytes) {
+    return QStringLiteral("%1 MB").arg((bytes + (1 << 20) - 1) >> 20);
+}
+
+// Free space in the folder the workbook and its temporary files go to; -1 when unknown.
+qint64 espacioLibre(const QString& carpeta) {
+    const QStorageInfo disco(carpeta);
+    return disco.isValid() ? disco.bytesAvailable() : -1;
+}
+
+// The error of a workbook the library could not finish. The library's own texts ("Zip generic
+// error ZIP_ERRNO", "Unknown error") tell the operator nothing: a full disk is named as such.
+platform::RuntimeError errorDelLibro(const QString& ruta, const QString& carpeta, const QString& detalle) {
+    const qint64 libre = espacioLibre(carpeta);
+    if (libre >= 0 && libre < kBytesFijos)
+        return errorDeArchivo(
+            ruta, QStringLiteral("el disco está lleno (carpeta %1)").arg(QDir::toNativeSeparators(carpeta)));
+    return errorDeArchivo(ruta, detalle);
+}
+
+void comprobar(lxw_error resultado, const QString& ruta, const QString& carpeta) {
+    if (resultado == LXW_NO_ERROR)
+        return;
+    if (resultado == LXW_ERROR_CREATING_XLSX_FILE || resultado == LXW_ERROR_CREATING_TMPFILE ||
+        resultado == LXW_ERROR_ZIP_FILE_OPERATION || resultado == LXW_ERROR_ZIP_FILE_ADD ||
+        resultado == LXW_ERROR_ZIP_CLOSE || resultado == LXW_ERROR_ZIP_PARAMETER_ERROR ||
+        resultado == LXW_ERROR_ZIP_BAD_ZIP_FILE || resultado == LXW_ERROR_ZIP_INTERNAL_ERROR)
+        throw errorDelLibro(ruta, carpeta, QStringLiteral("no se pudo completar el libro en el disco"));
+    throw errorDeArchivo(ruta, QString::fromUtf8(lxw_strerror(resultado)));
+}
+
+// Excel reads "_xHHHH_" in a text as the character of that code: such a text is kept as it is
+// by escaping its underscore ("_x005F_").
+bool pareceEscape(QStringView texto, qsizetype i) {
+    if (i + 6 >= texto.size() || texto[i + 1] != u'x' || texto[i + 6] != u'_')
+        return false;
+    for (qsizetype j = i + 2; j < i + 6; ++j) {
+        const char16_t c = texto[j].unicode();
+        if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f')))
+            return false;
+    }
+    return true;
+}
+
+QByteArray textoDeCelda(const QString& texto) {
+    qsizetype desde = texto.indexOf(QLatin1String("_x"));
+    if (desde < 0)
+        return texto.toUtf8();
+    QString escapado;
+    escapado.reserve(texto.size() + 14);
+    qsizetype copiado = 0;
+    for (qsizetype i = desde; i < texto.size(); ++i) {
+        if (texto[i] == u'_' && pareceEscape(texto, i)) {
+            escapado += QStringView(texto).sliced(copiado, i - copiado);
+            escapado += QLatin1String("_x005F");
+            copiado = i;
+        }
+    }
+    escapado += QStringView(texto).sliced(copiado);
+    return escapado.toUtf8();
 }
 
 void escribirTexto(lxw_worksheet* hoja, long fila, int columna, const QString& texto, lxw_format* formato,
-                   const QString& ruta) {
-    const QByteArray utf8 = texto.toUtf8();
+                   const QString& ruta, const QString& carpeta) {
+    const QByteArray utf8 = textoDeCelda(texto);
     comprobar(worksheet_write_string(hoja, static_cast<lxw_row_t>(fila), static_cast<lxw_col_t>(columna),
                                      utf8.constData(), formato),
-              ruta);
+              ruta, carpeta);
+}
+
+// Closes the workbook (the library compresses every part into the archive) in a child process,
+// so that the banner stays responsive and Cancelar stops the compression at once: the child is
+// ended and what it wrote is removed by the caller. `esperando` is called about ten times a
+// second; false stops. The answer is the library's, or nothing when cancelled.
+std::optional<lxw_error> cerrarLibro(lxw_workbook* libro, const std::function<bool()>& esperando) {
+    int tubo[2];
+    if (pipe2(tubo, O_CLOEXEC) != 0)
+        return std::optional<lxw_error>(LXW_ERROR_CREATING_TMPFILE);
+    const pid_t hijo = fork();
+    if (hijo < 0) {
+        ::close(tubo[0]);
+        ::close(tubo[1]);
+        return std::optional<lxw_error>(LXW_ERROR_CREATING_TMPFILE);
+    }
+    if (hijo == 0) {
+        // Only the library runs here, then the process ends without running the program's exit.
+        ::close(tubo[0]);
+        const lxw_error resultado = workbook_close(libro);
+        [[maybe_unused]] const auto escritos = ::write(tubo[1], &resultado, sizeof resultado);
+        _exit(0);
+    }
+    ::close(tubo[1]);
+    std::optional<lxw_error> resultado;
+    bool seguir = true;
+    for (;;) {
+        if (!esperando()) {
+            seguir = false;
+            ::kill(hijo, SIGKILL);
+            break;
+        }
+        pollfd espera{tubo[0], POLLIN, 0};
+        const int listo = ::poll(&espera, 1, 100);
+        if (listo < 0 && errno != EINTR)
+            break;
+        if (listo > 0) {
+            lxw_error leido{};
+            if (::read(tubo[0], &leido, sizeof leido) == static_cast<ssize_t>(sizeof leido))
+                resultado = leido;
+            break; // an answer, or the child ended without one
+        }
+    }
+    ::close(tubo[0]);
+    int estado = 0;
+    while (::waitpid(hijo, &estado, 0) < 0 && errno == EINTR) {
+    }
+    if (!seguir)
+        return std::nullopt;
+    return resultado ? resultado : std::optional<lxw_error>(LXW_ERROR_ZIP_INTERNAL_ERROR);
+}
+
+// Reads the finished archive back through a zip reader: every part present, every member whole
+// (its size and checksum as recorded) and every XML part complete. A workbook the library could
+// not write completely (a temporary file that hit a full disk) fails here rather than replacing
+// the good one. Gives what is wrong, or an empty text.
+QString defectoDelLibro(const QByteArray& archivo) {
+    unzFile zip = unzOpen64(archivo.constData());
+    if (!zip)
+        return QStringLiteral("el libro escrito no es un archivo zip válido");
+    const std::unique_ptr<void, int (*)(unzFile)> cerrar(zip, unzClose);
+    QStringList faltan;
+    for (const char* parte : kPartesDelLibro)
+        faltan << QString::fromLatin1(parte);
+    std::vector<char> bloque(1 << 16);
+    for (int r = unzGoToFirstFile(zip); r == UNZ_OK; r = unzGoToNextFile(zip)) {
+        char nombre[256];
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(zip, &info, nombre, sizeof nombre, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return QStringLiteral("el índice del libro está dañado");
+        const QString parte = QString::fromUtf8(nombre);
+        if (unzOpenCurrentFile(zip) != UNZ_OK)
+            return QStringLiteral("la parte %1 del libro está dañada").arg(parte);
+        ZPOS64_T leidos = 0;
+        char ultimo = 0;
+        int n = 0;
+        while ((n = unzReadCurrentFile(zip, bloque.data(), static_cast<unsigned>(bloque.size()))) > 0) {
+            leidos += static_cast<ZPOS64_T>(n);
+            for (int i = n - 1; i >= 0; --i) {
+                if (!std::isspace(static_cast<unsigned char>(bloque[static_cast<std::size_t>(i)]))) {
+                    ultimo = bloque[static_cast<std::size_t>(i)];
+                    break;
+                }
+            }
+        }
+        const int cierre = unzCloseCurrentFile(zip);
+        const bool esXml = parte.endsWith(QLatin1String(".xml")) || parte.endsWith(QLatin1String(".rels"));
+        if (n < 0 || cierre != UNZ_OK || leidos != info.uncompressed_size || (esXml && ultimo != '>'))
+            return QStringLiteral("la parte %1 del libro quedó incompleta").arg(parte);
+        faltan.removeAll(parte);
+    }
+    if (!faltan.isEmpty())
+        return QStringLiteral("al libro le falta la parte %1").arg(faltan.front());
+    return {};
+}
+
+// The mode a new file gets in this process: what the user's umask leaves of read and write for all.
+mode_t modoDeArchivoNuevo() {
+    const mode_t mascara = ::umask(0);
+    ::umask(mascara);
+    return 0666 & ~mascara;
 }
 
 } // namespace
@@ -46,6 +302,17 @@ Resultado EscribirPlanilla(const QString& ruta, const LectorTipos& lector, long 
     if (total >= kFilasHoja)
         throw errorDeArchivo(
             ruta, QStringLiteral("la tabla tiene más filas de las que admite una hoja de cálculo"));
+    const QString carpeta = destino.absolutePath();
+
+    // The library's temporary files go beside the workbook, not in the system's temporary folder
+    // (often small): whatever the workbook needs is asked of the disk it goes to, before starting.
+    const qint64 necesario = kBytesFijos + kBytesPorFila * std::max(0L, total);
+    const qint64 libre = espacioLibre(carpeta);
+    if (libre >= 0 && libre < necesario)
+        throw errorDeArchivo(
+            ruta, QStringLiteral("no hay espacio suficiente en el disco: hacen falta unos %1 "
+                                 "libres en %2 y quedan %3")
+                      .arg(megabytes(necesario), QDir::toNativeSeparators(carpeta), megabytes(libre)));
 
     // The temporary name reserves the file in the destination folder, so the final rename stays
     // on one file system.
@@ -56,13 +323,16 @@ Resultado EscribirPlanilla(const QString& ruta, const LectorTipos& lector, long 
     const QString rutaTemporal = temporal.fileName();
     temporal.close();
     const QByteArray nombreTemporal = QFile::encodeName(rutaTemporal);
+    QByteArray carpetaTemporal = QFile::encodeName(carpeta);
 
+    LocaleNumericoC numerosC;
     lxw_workbook_options opciones{};
     opciones.constant_memory = LXW_TRUE;
     opciones.use_zip64 = LXW_TRUE;
-    std::unique_ptr<lxw_workbook, CerrarLibro> libro(workbook_new_opt(nombreTemporal.constData(), &opciones));
+    opciones.tmpdir = carpetaTemporal.data();
+    Libro libro(workbook_new_opt(nombreTemporal.constData(), &opciones));
     if (!libro)
-        throw errorDeArchivo(ruta, QStringLiteral("no se pudo crear el libro"));
+        throw errorDelLibro(ruta, carpeta, QStringLiteral("no se pudo crear el libro"));
 
     lxw_format* texto = workbook_add_format(libro.get());
     format_set_num_format_index(texto, 49); // the built-in text format, "@"
@@ -73,12 +343,12 @@ Resultado EscribirPlanilla(const QString& ruta, const LectorTipos& lector, long 
 
     lxw_worksheet* hoja = workbook_add_worksheet(libro.get(), "Tipos de Vehiculos");
     if (!hoja)
-        throw errorDeArchivo(ruta, QStringLiteral("no se pudo crear la hoja"));
-    comprobar(worksheet_set_column(hoja, 0, 0, 10, texto), ruta);
-    comprobar(worksheet_set_column(hoja, 1, 1, 55, texto), ruta);
+        throw errorDelLibro(ruta, carpeta, QStringLiteral("no se pudo crear la hoja"));
+    comprobar(worksheet_set_column(hoja, 0, 0, 10, texto), ruta, carpeta);
+    comprobar(worksheet_set_column(hoja, 1, 1, 55, texto), ruta, carpeta);
     worksheet_freeze_panes(hoja, 1, 0);
-    escribirTexto(hoja, 0, 0, QStringLiteral("Código"), encabezado, ruta);
-    escribirTexto(hoja, 0, 1, QStringLiteral("Descripción"), encabezado, ruta);
+    escribirTexto(hoja, 0, 0, QStringLiteral("Código"), encabezado, ruta, carpeta);
+    escribirTexto(hoja, 0, 1, QStringLiteral("Descripción"), encabezado, ruta, carpeta);
 
     long fila = 0;
     const bool completo = lector.Recorrer([&](const FilaTipo& tipo) {
@@ -86,24 +356,40 @@ Resultado EscribirPlanilla(const QString& ruta, const LectorTipos& lector, long 
         if (fila >= kFilasHoja)
             throw errorDeArchivo(
                 ruta, QStringLiteral("la tabla tiene más filas de las que admite una hoja de cálculo"));
-        escribirTexto(hoja, fila, 0, tipo.codigo, texto, ruta);
+        escribirTexto(hoja, fila, 0, tipo.codigo, texto, ruta, carpeta);
         if (!tipo.descripcion.isEmpty())
-            escribirTexto(hoja, fila, 1, tipo.descripcion, texto, ruta);
-        return avance(fila);
+            escribirTexto(hoja, fila, 1, tipo.descripcion, texto, ruta, carpeta);
+        return numerosC.ConLocaleDelPrograma([&] { return avance(fila); });
     });
     if (!completo)
-        return Resultado::Cancelado; // the temporary file goes with `temporal`
-    comprobar(worksheet_autofilter(hoja, 0, 0, static_cast<lxw_row_t>(fila), 1), ruta);
+        return Resultado::Cancelado; // the temporary files go with `libro` and `temporal`
+    comprobar(worksheet_autofilter(hoja, 0, 0, static_cast<lxw_row_t>(fila), 1), ruta, carpeta);
 
-    const lxw_error cierre = workbook_close(libro.release());
-    comprobar(cierre, ruta);
+    const std::optional<lxw_error> cierre =
+        cerrarLibro(libro.get(), [&] { return numerosC.ConLocaleDelPrograma([&] { return avance(fila); }); });
+    if (!cierre)
+        return Resultado::Cancelado;
+    comprobar(*cierre, ruta, carpeta);
+    const QString defecto = defectoDelLibro(nombreTemporal);
+    if (!defecto.isEmpty())
+        throw errorDelLibro(ruta, carpeta, defecto);
+    libro.reset();
+
+    // A workbook replacing another keeps its mode; a new one gets what the user's umask gives,
+    // as any other file the user saves.
+    struct stat anterior {};
+    const QByteArray nombreFinal = QFile::encodeName(destino.absoluteFilePath());
+    const mode_t modo =
+        ::stat(nombreFinal.constData(), &anterior) == 0 ? (anterior.st_mode & 07777) : modoDeArchivoNuevo();
+    if (::chmod(nombreTemporal.constData(), modo) != 0)
+        throw errorDeArchivo(ruta, motivoDeSistema(errno));
 
     // Renaming over an existing file replaces it in one step.
     std::error_code error;
     std::filesystem::rename(std::filesystem::path(rutaTemporal.toStdWString()),
                             std::filesystem::path(destino.absoluteFilePath().toStdWString()), error);
     if (error)
-        throw errorDeArchivo(ruta, QString::fromLocal8Bit(error.message().c_str()));
+        throw errorDeArchivo(ruta, motivoDeSistema(error.value()));
     temporal.setAutoRemove(false);
     return Resultado::Completo;
 }

@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QString>
 
+class QWidget;
+
 #include <functional>
 
 namespace reportes {
@@ -21,12 +23,15 @@ public:
     // Tables of at least this many rows show the banner.
     static constexpr long FilasGrandes = 2000;
 
-    ProgresoFilas(const QString& titulo, const QString& accion, long total);
+    // The banner stands over `sobre`'s window (the one that started the work, a modal preview
+    // included), where it can be seen and its Cancelar pressed.
+    ProgresoFilas(const QString& titulo, const QString& accion, long total, QWidget* sobre = nullptr);
     ~ProgresoFilas();
     ProgresoFilas(const ProgresoFilas&) = delete;
     ProgresoFilas& operator=(const ProgresoFilas&) = delete;
 
-    // The rows done; false once the operator pressed Cancelar.
+    // The rows done; false once the operator pressed Cancelar. The same count again (work that
+    // follows the rows, such as compressing a workbook) keeps the banner answering.
     bool Avanzar(long hechas);
     // This object as the writers' Avance.
     Avance avance() {
@@ -39,6 +44,7 @@ private:
     display::Dll_Display cartel_;
     QString accion_;
     long total_;
+    long ultimas_ = -1;
     bool visible_ = false;
     bool cancelado_ = false;
     QElapsedTimer reloj_;

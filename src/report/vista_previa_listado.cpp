@@ -94,13 +94,16 @@ VistaPreviaListado::VistaPreviaListado(const LectorTipos& lector, EncabezadoList
     connect(imprimir_, &QPushButton::clicked, this, &VistaPreviaListado::Imprimir);
     connect(guardarPdf_, &QPushButton::clicked, this, &VistaPreviaListado::GuardarComoPdf);
     connect(cerrar, &QPushButton::clicked, this, &QDialog::reject);
+
+    for (QWidget* hijo : findChildren<QWidget*>())
+        hijo->installEventFilter(this);
 }
 
 bool VistaPreviaListado::Preparar() {
     ultimosCodigos_.clear();
     filas_ = 0;
     ProgresoFilas progreso(QStringLiteral("Reporte"), QStringLiteral("Preparando el reporte"),
-                           lector_.Contar());
+                           lector_.Contar(), parentWidget());
     const long porPagina = diseno_.FilasPorPagina();
     QString ultimo;
     const bool completo = lector_.Recorrer([&](const FilaTipo& fila) {
@@ -172,8 +175,22 @@ void VistaPreviaListado::Actualizar() {
     ultima_->setEnabled(pagina_ < paginas_);
 }
 
-void VistaPreviaListado::keyPressEvent(QKeyEvent* evento) {
-    switch (evento->key()) {
+bool VistaPreviaListado::TeclaDePagina(const QKeyEvent& evento) {
+    if (evento.modifiers() & ~Qt::KeypadModifier)
+        return false;
+    switch (evento.key()) {
+    case Qt::Key_PageDown:
+    case Qt::Key_PageUp:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void VistaPreviaListado::PasarPagina(int tecla) {
+    switch (tecla) {
     case Qt::Key_PageDown:
         MostrarPagina(pagina_ + 1);
         return;
@@ -187,8 +204,31 @@ void VistaPreviaListado::keyPressEvent(QKeyEvent* evento) {
         MostrarPagina(paginas_);
         return;
     default:
-        QDialog::keyPressEvent(evento);
+        return;
     }
+}
+
+bool VistaPreviaListado::eventFilter(QObject* objeto, QEvent* evento) {
+    // The page box, the scroll area and the buttons would take these keys for themselves (a step
+    // of ten, a scroll, the start of the text): in the preview they turn pages wherever the focus is.
+    if (evento->type() == QEvent::ShortcutOverride || evento->type() == QEvent::KeyPress) {
+        auto* tecla = static_cast<QKeyEvent*>(evento);
+        if (TeclaDePagina(*tecla)) {
+            if (evento->type() == QEvent::KeyPress)
+                PasarPagina(tecla->key());
+            evento->accept();
+            return evento->type() == QEvent::KeyPress;
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+void VistaPreviaListado::keyPressEvent(QKeyEvent* evento) {
+    if (TeclaDePagina(*evento)) {
+        PasarPagina(evento->key());
+        return;
+    }
+    QDialog::keyPressEvent(evento);
 }
 
 void VistaPreviaListado::GuardarComoPdf() {
@@ -201,7 +241,8 @@ void VistaPreviaListado::GuardarComoPdf() {
         return;
     const QString ruta = ConExtension(*elegido, QStringLiteral("pdf"));
     conDialogoDeError(QStringLiteral("Reporte"), [&] {
-        ProgresoFilas progreso(QStringLiteral("Reporte"), QStringLiteral("Guardando el reporte"), filas_);
+        ProgresoFilas progreso(QStringLiteral("Reporte"), QStringLiteral("Guardando el reporte"), filas_,
+                               this);
         GuardarPdf(ruta, lector_, encabezado_, filas_, progreso.avance());
     });
 }
@@ -220,7 +261,8 @@ void VistaPreviaListado::Imprimir() {
     if (platform::dialogs().showModal(dialogo) != QDialog::Accepted)
         return;
     conDialogoDeError(QStringLiteral("Reporte"), [&] {
-        ProgresoFilas progreso(QStringLiteral("Reporte"), QStringLiteral("Imprimiendo el reporte"), filas_);
+        ProgresoFilas progreso(QStringLiteral("Reporte"), QStringLiteral("Imprimiendo el reporte"), filas_,
+                               this);
         if (impresora.outputFormat() == QPrinter::PdfFormat && !impresora.outputFileName().isEmpty()) {
             // A PDF file chosen in the print dialog is written like "Guardar PDF...": complete or
             // not at all.

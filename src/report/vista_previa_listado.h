@@ -44,8 +44,12 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    // PageDown, PageUp, Home and End without modifiers turn the pages.
+    static bool TeclaDePagina(const QKeyEvent& evento);
+    void PasarPagina(int tecla);
     std::vector<FilaTipo> FilasDePagina(long pagina) const;
     void Actualizar();
 

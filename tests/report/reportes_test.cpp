@@ -12,13 +12,16 @@
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStorageInfo>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QXmlStreamReader>
 
@@ -27,7 +30,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
+#include <cstdio>
 #include <map>
+
+#include <sys/stat.h>
 
 using data::gDB;
 using reportes::FilaTipo;
@@ -46,13 +53,14 @@ const std::vector<FilaTipo> kTipos = {
 };
 
 QString insertar(const std::vector<FilaTipo>& filas) {
-    QString sql;
+    // One transaction: thousands of rows are not thousands of commits.
+    QString sql = QStringLiteral("BEGIN;");
     for (const FilaTipo& fila : filas) {
         sql += QStringLiteral("INSERT INTO BRELKATO VALUES ('%1', %2);")
                    .arg(fila.codigo, fila.descripcion.isEmpty() ? QStringLiteral("NULL")
                                                                 : u'\'' + fila.descripcion + u'\'');
     }
-    return sql;
+    return sql + QStringLiteral("COMMIT;");
 }
 
 // Rows "   1" ... numbered descriptions, for listings longer than a page.
@@ -83,7 +91,9 @@ QString palabras(const QString& texto) {
 // One member of the workbook's zip file.
 QByteArray miembro(const QString& libro, const QString& nombre) {
     QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), libro, nombre});
+    // unzip reads a name as a pattern: a bracket stands for itself inside brackets.
+    unzip.start(QStringLiteral("unzip"),
+                {QStringLiteral("-p"), libro, QString(nombre).replace(u'[', QStringLiteral("[[]"))});
     EXPECT_TRUE(unzip.waitForFinished(30000));
     EXPECT_EQ(unzip.exitCode(), 0) << nombre.toStdString();
     return unzip.readAllStandardOutput();
@@ -120,6 +130,84 @@ std::string archivosDe(const QString& carpeta) {
     QStringList nombres = QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     std::sort(nombres.begin(), nombres.end());
     return nombres.join(u'|').toStdString();
+}
+
+// The files this process holds open that are in `carpeta` or were removed while open (the
+// temporary files of a workbook), by descriptor.
+std::map<int, QString> archivosAbiertos(const QString& carpeta) {
+    std::map<int, QString> abiertos;
+    const QDir descriptores(QStringLiteral("/proc/self/fd"));
+    for (const QString& nombre :
+         descriptores.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString destino = QFile::symLinkTarget(descriptores.filePath(nombre));
+        if (destino.startsWith(carpeta) || destino.endsWith(QStringLiteral(" (deleted)")))
+            abiertos[nombre.toInt()] = destino;
+    }
+    return abiertos;
+}
+
+std::string nuevosAbiertos(const std::map<int, QString>& antes, const std::map<int, QString>& despues) {
+    std::string nuevos;
+    for (const auto& [descriptor, destino] : despues) {
+        if (!antes.count(descriptor) || antes.at(descriptor) != destino)
+            nuevos += destino.toStdString() + "; ";
+    }
+    return nuevos;
+}
+
+// A small file system of its own (tmpfs) for a folder, to fill its disk; unmounted at the end.
+class DiscoPequeno {
+public:
+    DiscoPequeno(const QString& carpeta, int kilobytes) : carpeta_(carpeta) {
+        QDir().mkpath(carpeta_);
+        QProcess mount;
+        mount.start(QStringLiteral("mount"),
+                    {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                     QStringLiteral("size=%1k").arg(kilobytes), QStringLiteral("tmpfs"), carpeta_});
+        montado_ = mount.waitForFinished(10000) && mount.exitStatus() == QProcess::NormalExit &&
+                   mount.exitCode() == 0;
+        fallo_ = QString::fromLocal8Bit(mount.readAllStandardError());
+    }
+    ~DiscoPequeno() {
+        if (montado_)
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), carpeta_});
+    }
+    bool montado() const { return montado_; }
+    QString fallo() const { return fallo_; }
+
+    // Takes what is left of the disk but `dejar` bytes.
+    void llenar(qint64 dejar = 0) const {
+        QFile relleno(carpeta_ + QStringLiteral("/relleno"));
+        ASSERT_TRUE(relleno.open(QIODevice::WriteOnly | QIODevice::Append));
+        const QByteArray bloque(4096, 'x');
+        while (QStorageInfo(carpeta_).bytesAvailable() > dejar + bloque.size()) {
+            if (relleno.write(bloque) != bloque.size() || !relleno.flush())
+                break;
+        }
+        if (dejar == 0) {
+            while (relleno.write("x", 1) == 1 && relleno.flush()) {
+            }
+        }
+    }
+
+private:
+    QString carpeta_;
+    bool montado_ = false;
+    QString fallo_;
+};
+
+#define DISCO_PEQUENO_O_SALTAR(disco)                                                                        \
+    do {                                                                                                     \
+        if (!(disco).montado()) {                                                                            \
+            if (qEnvironmentVariableIsSet("CI"))                                                             \
+                FAIL() << "no small file system: " << (disco).fallo().toStdString();                         \
+            GTEST_SKIP() << "no small file system here: " << (disco).fallo().toStdString();                  \
+        }                                                                                                    \
+    } while (false)
+
+QByteArray contenidoDe(const QString& ruta) {
+    QFile archivo(ruta);
+    return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray("(falta)");
 }
 
 // One test body, two databases: the embedded file and a PostgreSQL server.
@@ -526,6 +614,313 @@ TEST_P(Reportes, ThePreviewShowsEachPageAndSavesThePdf) {
     EXPECT_TRUE(texto.contains(QStringLiteral("Página 3 de 3")));
     EXPECT_TRUE(texto.contains(QStringLiteral("Vehículo número 100")));
     EXPECT_TRUE(texto.contains(QStringLiteral("Total de registros: 100")));
+}
+
+// The members of a workbook, as unzip lists them.
+QStringList miembros(const QString& libro) {
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), libro});
+    EXPECT_TRUE(unzip.waitForFinished(30000));
+    EXPECT_EQ(unzip.exitCode(), 0);
+    return QString::fromUtf8(unzip.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+TEST_P(Reportes, AWorkbookWrittenUnderASpanishLocaleHasNoDecimalComma) {
+    cargar(kTipos);
+    const LectorTipos lector(conexion());
+    // As the program's start-up does: the C library's locale from the environment.
+    const std::string anterior = std::setlocale(LC_ALL, nullptr);
+    const QByteArray entorno = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "es_ES.UTF-8");
+    const char* puesto = std::setlocale(LC_ALL, "");
+    struct Restaurar {
+        std::string locale;
+        QByteArray entorno;
+        ~Restaurar() {
+            entorno.isNull() ? qunsetenv("LC_ALL") : qputenv("LC_ALL", entorno);
+            std::setlocale(LC_ALL, locale.c_str());
+        }
+    } restaurar{anterior, entorno};
+    if (!puesto) {
+        if (qEnvironmentVariableIsSet("CI"))
+            FAIL() << "the es_ES.UTF-8 locale is not installed";
+        GTEST_SKIP() << "the es_ES.UTF-8 locale is not installed";
+    }
+
+    const QString libro = salida + QStringLiteral("/Tipos de Vehiculos.xlsx");
+    ASSERT_EQ(reportes::EscribirPlanilla(libro, lector, 9, seguir), Resultado::Completo);
+    const QRegularExpression coma(QStringLiteral(R"(="[-0-9]*,[0-9]+")"));
+    const QStringList partes = miembros(libro);
+    ASSERT_TRUE(partes.contains(QStringLiteral("xl/worksheets/sheet1.xml")));
+    for (const QString& parte : partes) {
+        const QString xml = QString::fromUtf8(miembro(libro, parte));
+        const auto hallada = coma.match(xml);
+        EXPECT_FALSE(hallada.hasMatch()) << parte.toStdString() << ": " << hallada.captured().toStdString();
+    }
+    EXPECT_TRUE(miembro(libro, QStringLiteral("xl/worksheets/sheet1.xml")).contains(R"(width="10.7109375")"));
+    // The rest of the program still formats as the desktop says.
+    char numero[16];
+    std::snprintf(numero, sizeof numero, "%.1f", 1.5);
+    EXPECT_STREQ(numero, "1,5");
+}
+
+TEST_P(Reportes, ATextThatLooksLikeAnEscapeIsKeptInTheWorkbook) {
+    cargar({{"   1", "_x0041_ y _x00e9_x0042_"}, {"   2", "_x41_ _X0041_ __x0041_"}});
+    const LectorTipos lector(conexion());
+    const QString libro = salida + QStringLiteral("/escapes.xlsx");
+    ASSERT_EQ(reportes::EscribirPlanilla(libro, lector, 2, seguir), Resultado::Completo);
+    const QByteArray hoja = miembro(libro, QStringLiteral("xl/worksheets/sheet1.xml"));
+    // Excel reads _xHHHH_ as the character of that code and _x005F_ as the underscore.
+    EXPECT_TRUE(hoja.contains("<t>_x005F_x0041_ y _x005F_x00e9_x005F_x0042_</t>")) << hoja.toStdString();
+    EXPECT_TRUE(hoja.contains("<t>_x41_ _X0041_ __x005F_x0041_</t>")) << hoja.toStdString();
+}
+
+TEST_P(Reportes, TheWorkbookFollowsTheUmaskAndAReplacedFileKeepsItsMode) {
+    cargar(kTipos);
+    const LectorTipos lector(conexion());
+    const QString libro = salida + QStringLiteral("/modo.xlsx");
+    struct Caso {
+        mode_t mascara;
+        std::optional<mode_t> anterior; // the mode of the file replaced
+        mode_t esperado;
+    };
+    const Caso casos[] = {
+        {022, std::nullopt, 0644}, {002, std::nullopt, 0664}, {027, std::nullopt, 0640},
+        {077, 0664, 0664},         {022, 0600, 0600},
+    };
+    const mode_t original = ::umask(022);
+    for (const Caso& caso : casos) {
+        QFile::remove(libro);
+        if (caso.anterior) {
+            ::umask(0);
+            QFile viejo(libro);
+            ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+            viejo.close();
+            ASSERT_EQ(::chmod(QFile::encodeName(libro).constData(), *caso.anterior), 0);
+        }
+        ::umask(caso.mascara);
+        ASSERT_EQ(reportes::EscribirPlanilla(libro, lector, 9, seguir), Resultado::Completo);
+        struct stat datos {};
+        ASSERT_EQ(::stat(QFile::encodeName(libro).constData(), &datos), 0);
+        EXPECT_EQ(datos.st_mode & 07777, caso.esperado)
+            << std::oct << "umask " << caso.mascara << ", mode " << (datos.st_mode & 07777);
+    }
+    ::umask(original);
+}
+
+TEST_P(Reportes, ACancelledWorkbookLeavesNoFileOpenOrWritten) {
+    cargar(numeradas(300));
+    const LectorTipos lector(conexion(), 50);
+    const QString libro = salida + QStringLiteral("/Tipos de Vehiculos.xlsx");
+    {
+        QFile viejo(libro);
+        ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+        viejo.write("el libro de ayer");
+    }
+    struct Caso {
+        const char* cuando;
+        std::function<bool(long, int)> seguir; // rows done, times called with every row done
+    };
+    const Caso casos[] = {
+        {"while the rows are written", [](long hechas, int) { return hechas < 120; }},
+        {"while the archive is compressed", [](long, int completas) { return completas < 2; }},
+    };
+    for (const Caso& caso : casos) {
+        const auto antes = archivosAbiertos(salida);
+        int completas = 0;
+        EXPECT_EQ(reportes::EscribirPlanilla(libro, lector, 300,
+                                             [&](long hechas) {
+                                                 completas += hechas == 300;
+                                                 return caso.seguir(hechas, completas);
+                                             }),
+                  Resultado::Cancelado)
+            << caso.cuando;
+        EXPECT_EQ(nuevosAbiertos(antes, archivosAbiertos(salida)), "") << caso.cuando;
+        EXPECT_EQ(archivosDe(salida), "Tipos de Vehiculos.xlsx|no-es-carpeta") << caso.cuando;
+        EXPECT_EQ(contenidoDe(libro), "el libro de ayer") << caso.cuando;
+    }
+}
+
+TEST_P(Reportes, AFullDiskKeepsTheOldWorkbookAndSaysSo) {
+    cargar(numeradas(3000));
+    conexion();
+    const QString carpetaChica = carpeta.path() + QStringLiteral("/chica");
+    DiscoPequeno disco(carpetaChica, 4096);
+    DISCO_PEQUENO_O_SALTAR(disco);
+    const QString libro = carpetaChica + QStringLiteral("/Tipos de Vehiculos.xlsx");
+    {
+        QFile viejo(libro);
+        ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+        viejo.write("el libro de ayer");
+    }
+
+    // The disk fills while the rows are written (another program, another workstation).
+    {
+        const LectorTipos lector(conexion(), 500);
+        const auto antes = archivosAbiertos(carpetaChica);
+        try {
+            reportes::EscribirPlanilla(libro, lector, 3000, [&](long hechas) {
+                if (hechas == 1000)
+                    disco.llenar();
+                return true;
+            });
+            ADD_FAILURE() << "a workbook written on a full disk passed for complete";
+        } catch (const platform::RuntimeError& error) {
+            EXPECT_EQ(error.Number, 75);
+            EXPECT_TRUE(error.Description.contains(QStringLiteral("el disco está lleno")))
+                << error.Description.toStdString();
+        }
+        EXPECT_EQ(contenidoDe(libro), "el libro de ayer");
+        EXPECT_EQ(archivosDe(carpetaChica), "Tipos de Vehiculos.xlsx|relleno");
+        EXPECT_EQ(nuevosAbiertos(antes, archivosAbiertos(carpetaChica)), "");
+        ASSERT_TRUE(QFile::remove(carpetaChica + QStringLiteral("/relleno")));
+    }
+
+    // Too little room from the start: the operator is told in the suite's error dialog.
+    disco.llenar(800 * 1024);
+    dialogos.answerFile(libro);
+    dialogos.answerMessage(platform::answer::Abort);
+    reportes::Planilla(nullptr);
+    ASSERT_EQ(dialogos.shown().size(), 2u);
+    const auto& caja = dialogos.shown()[1];
+    EXPECT_TRUE(caja.text.contains(QStringLiteral("Se produjo el error 75 en Planilla")))
+        << caja.text.toStdString();
+    EXPECT_TRUE(caja.text.contains(QStringLiteral("no hay espacio suficiente en el disco")))
+        << caja.text.toStdString();
+    EXPECT_EQ(contenidoDe(libro), "el libro de ayer");
+    EXPECT_EQ(archivosDe(carpetaChica), "Tipos de Vehiculos.xlsx|relleno");
+}
+
+TEST_P(Reportes, AFullWidthDescriptionStaysInsideThePage) {
+    const QString anchas(50, u'W');
+    cargar({{"   1", anchas}, {"   2", QStringLiteral("Corta")}});
+    const LectorTipos lector(conexion());
+    const QString pdf = salida + QStringLiteral("/anchas.pdf");
+    ASSERT_EQ(reportes::GuardarPdf(pdf, lector, encabezado, 2, seguir), Resultado::Completo);
+
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(30000));
+    const QString cajas = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    // A4 is 595.28 points wide; the right margin is 15 mm.
+    const double limite = 595.28 - 15 / 25.4 * 72;
+    const QRegularExpression palabra(
+        QStringLiteral(R"re(<word xMin="([0-9.]+)" yMin="[0-9.]+" xMax="([0-9.]+)"[^>]*>([^<]*)</word>)re"));
+    bool vista = false;
+    for (auto hallada = palabra.globalMatch(cajas); hallada.hasNext();) {
+        const auto p = hallada.next();
+        EXPECT_LE(p.captured(2).toDouble(), limite + 0.5) << p.captured(3).toStdString();
+        vista = vista || p.captured(3).startsWith(QStringLiteral("WWWWWWWWWW"));
+    }
+    EXPECT_TRUE(vista) << cajas.toStdString();
+
+    // The preview draws the same page: nothing of the row right of the margin.
+    reportes::VistaPreviaListado vista2(lector, encabezado);
+    ASSERT_TRUE(vista2.Preparar());
+    const QImage& imagen = vista2.Imagen();
+    const int margen = static_cast<int>(limite * 96 / 72) + 2;
+    for (int y = 0; y < imagen.height(); ++y) {
+        for (int x = margen; x < imagen.width(); ++x) {
+            ASSERT_GT(qGray(imagen.pixel(x, y)), 200) << "ink at " << x << "," << y;
+        }
+    }
+}
+
+TEST_P(Reportes, ThePdfPagesAreCompressed) {
+    cargar(numeradas(2000));
+    const LectorTipos lector(conexion());
+    const QString pdf = salida + QStringLiteral("/comprimido.pdf");
+    ASSERT_EQ(reportes::GuardarPdf(pdf, lector, encabezado, 2000, seguir), Resultado::Completo);
+    const QByteArray bytes = contenidoDe(pdf);
+    EXPECT_TRUE(bytes.contains("/Filter /FlateDecode"));
+    // About 100 bytes a row as plain text.
+    EXPECT_LT(bytes.size(), 70000);
+    EXPECT_TRUE(textoDePdf(pdf).contains(QStringLiteral("Vehículo número 2000")));
+}
+
+// The widget an operator's key goes to: the one with the focus in the preview.
+QWidget* conElFoco(QWidget* vista) {
+    QWidget* foco = QApplication::focusWidget();
+    return foco ? foco : (vista->focusWidget() ? vista->focusWidget() : vista);
+}
+
+TEST_P(Reportes, ThePreviewsPageKeysTurnPagesWhereverTheFocusIs) {
+    cargar(numeradas(200)); // five pages
+    conexion();
+    bool visto = false;
+    dialogos.answerModal([&](QDialog& ventana) {
+        auto* vista = dynamic_cast<reportes::VistaPreviaListado*>(&ventana);
+        EXPECT_NE(vista, nullptr);
+        if (!vista)
+            return 0;
+        visto = true;
+        vista->show();
+        vista->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(vista));
+        EXPECT_EQ(vista->Paginas(), 5);
+        const std::pair<Qt::Key, long> pasos[] = {{Qt::Key_PageDown, 2},
+                                                  {Qt::Key_PageDown, 3},
+                                                  {Qt::Key_PageUp, 2},
+                                                  {Qt::Key_End, 5},
+                                                  {Qt::Key_Home, 1}};
+        for (const auto& [tecla, pagina] : pasos) {
+            QTest::keyClick(conElFoco(vista), tecla);
+            EXPECT_EQ(vista->PaginaActual(), pagina)
+                << "key " << tecla << " with the focus on " << conElFoco(vista)->metaObject()->className();
+        }
+        // After a click on the page.
+        QWidget* hoja = vista->findChild<QWidget*>(QStringLiteral("hoja"));
+        QTest::mouseClick(hoja, Qt::LeftButton);
+        for (const auto& [tecla, pagina] : pasos) {
+            QTest::keyClick(conElFoco(vista), tecla);
+            EXPECT_EQ(vista->PaginaActual(), pagina) << "key " << tecla << " after a click, focus on "
+                                                     << conElFoco(vista)->metaObject()->className();
+        }
+        return 0;
+    });
+    reportes::Reporte(nullptr);
+    EXPECT_TRUE(visto);
+}
+
+TEST_P(Reportes, TheBannerOfGuardarPdfStandsOverThePreview) {
+    cargar(numeradas(2100));
+    conexion();
+    const QString pdf = salida + QStringLiteral("/listado.pdf");
+    bool visto = false;
+    bool cartelVisto = false;
+    dialogos.answerModal([&](QDialog& ventana) {
+        auto* vista = dynamic_cast<reportes::VistaPreviaListado*>(&ventana);
+        EXPECT_NE(vista, nullptr);
+        if (!vista)
+            return 0;
+        visto = true;
+        vista->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(vista));
+        dialogos.answerFile(pdf);
+        // Looked at while the listing is written (the banner lets window events run).
+        QTimer mirar;
+        QObject::connect(&mirar, &QTimer::timeout, vista, [&, vista] {
+            // Every window, those that stand over another included.
+            for (QWidget* ventanaSuelta : QApplication::topLevelWidgets()) {
+                auto* cartel = qobject_cast<display::Lbf_CtrlDisplay*>(ventanaSuelta);
+                if (cartel && cartel->isVisible() && cartel->parentWidget() != vista)
+                    ADD_FAILURE() << "the banner is a window of its own, behind the preview: "
+                                  << cartel->windowTitle().toStdString();
+            }
+            const auto carteles = vista->findChildren<display::Lbf_CtrlDisplay*>();
+            for (auto* cartel : carteles) {
+                cartelVisto = cartelVisto || (cartel->isVisible() && cartel->isWindow());
+            }
+        });
+        mirar.start(0);
+        QTest::mouseClick(vista->botonGuardarPdf(), Qt::LeftButton);
+        mirar.stop();
+        return 0;
+    });
+    reportes::Reporte(nullptr);
+    EXPECT_TRUE(visto);
+    EXPECT_TRUE(cartelVisto);
+    EXPECT_TRUE(textoDePdf(pdf).contains(QRegularExpression(QStringLiteral("Total de registros: 2\\D?100"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bases, Reportes, ::testing::ValuesIn(ventana_testing::basesDeVentana),
