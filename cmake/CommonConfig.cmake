@@ -24,6 +24,37 @@ function(brelkato_test_timeout out seconds)
     set(${out} ${seconds} PARENT_SCOPE)
 endfunction()
 
+# Debian's hardening (dpkg-buildflags with hardening=+all: fortified functions, stack protector,
+# format checks, relocations read-only and bound at start) for every target, the package's among
+# them. Not in the sanitizer build, nor without optimisation, which fortification needs. The build
+# type keeps choosing optimisation and debug information, and source paths stay as they are.
+option(BRELKATO_HARDENING "Build with the hardening flags of dpkg-buildflags" ON)
+find_program(BRELKATO_DPKG_BUILDFLAGS dpkg-buildflags)
+set(BRELKATO_HARDENING_COMPILE_FLAGS)
+set(BRELKATO_HARDENING_LINK_FLAGS)
+if(BRELKATO_HARDENING AND BRELKATO_DPKG_BUILDFLAGS AND NOT BRELKATO_SANITIZE
+   AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
+        execute_process(
+            COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
+                    ${BRELKATO_DPKG_BUILDFLAGS} --get ${kind}
+            OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
+        separate_arguments(flags UNIX_COMMAND "${flags}")
+        list(FILTER flags EXCLUDE REGEX "^-g|^-ffile-prefix-map")
+        if(CMAKE_BUILD_TYPE)
+            list(FILTER flags EXCLUDE REGEX "^-O")
+        endif()
+        if(kind STREQUAL "LDFLAGS")
+            list(APPEND BRELKATO_HARDENING_LINK_FLAGS ${flags})
+        else()
+            list(APPEND BRELKATO_HARDENING_COMPILE_FLAGS ${flags})
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES BRELKATO_HARDENING_COMPILE_FLAGS)
+    target_compile_options(brelkato_common INTERFACE ${BRELKATO_HARDENING_COMPILE_FLAGS})
+    target_link_options(brelkato_common INTERFACE ${BRELKATO_HARDENING_LINK_FLAGS})
+endif()
+
 # Adds a GoogleTest program made of the given sources, linked to the given libraries, with every
 # case listed by ctest under the time limit: BRELKATO_TEST_TIMEOUT, or TIMEOUT for a program whose
 # cases are slow.

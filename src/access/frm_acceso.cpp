@@ -1,6 +1,7 @@
 #include "frm_acceso.h"
 
 #include "conexiones_registradas.h"
+#include "plataforma_servidor.h"
 
 #include "commonlib/archivo_ini.h"
 #include "commonlib/utilidades.h"
@@ -52,6 +53,21 @@ QLineEdit* caja(const char* nombre, const QString& ayuda, QWidget* padre) {
     box->setObjectName(QString::fromLatin1(nombre));
     box->setToolTip(ayuda);
     return box;
+}
+
+// The hint text of a box, by its control name (exact match); other boxes have none.
+QString pistaDe(const QLineEdit* caja) {
+    static const std::pair<const char*, const char*> pistas[] = {
+        {"TxtUserId", "Ingrese el usuario"},
+        {"TxtUserPassword", ""},
+        {"TxtDbName", "ingrese el nombre de la base de datos"},
+        {"TxtServidor", "ingrese el nombre del servidor e instancia"},
+    };
+    for (const auto& [nombre, texto] : pistas) {
+        if (caja->objectName() == QString::fromLatin1(nombre))
+            return QString::fromUtf8(texto);
+    }
+    return {};
 }
 
 QPushButton* boton(const char* nombre, const QString& texto, QWidget* padre) {
@@ -162,6 +178,7 @@ void frmAcceso::construir() {
         AsignarDatosBase();
         Conectar();
     });
+    connect(CboPlataformaDB, &QComboBox::currentIndexChanged, this, &frmAcceso::plataformaElegida);
     connect(bcAceptar, &QPushButton::clicked, this, &frmAcceso::Conectar);
     connect(bcCancelar, &QPushButton::clicked, this, &frmAcceso::Cancelar);
     connect(CmdRegistrar, &QPushButton::clicked, this, &frmAcceso::Registrar);
@@ -169,6 +186,32 @@ void frmAcceso::construir() {
     connect(Label8, &QLabel::linkActivated, this, [](const QString& direccion) {
         services::AbrirDocumento(direccion, platform::Value::fromBoolean(true));
     });
+}
+
+// The port box follows the platform while it holds the other platform's default port.
+void frmAcceso::plataformaElegida(int indice) {
+    const QString puerto = trimBlanks(TxtPuerto->text());
+    if (indice == PlataformaPostgreSql && (puerto.isEmpty() || puerto == PuertoSqlServer))
+        TxtPuerto->setText(PuertoPostgreSql);
+    else if (indice != PlataformaPostgreSql && puerto == PuertoPostgreSql)
+        TxtPuerto->setText(PuertoSqlServer);
+}
+
+void frmAcceso::MostrarServidor(const QString& valor) {
+    const ServidorEnCajas cajas = CajasDelServidor(valor);
+    CboPlataformaDB->setCurrentIndex(cajas.plataforma);
+    TxtServidor->setText(cajas.servidor);
+    if (!cajas.puerto.isNull())
+        TxtPuerto->setText(cajas.puerto);
+    servidorDado_ = valor;
+}
+
+QString frmAcceso::ValorServidor() const {
+    const ServidorEnCajas dado = CajasDelServidor(servidorDado_);
+    if (!servidorDado_.isNull() && dado.plataforma == CboPlataformaDB->currentIndex() &&
+        dado.servidor == TxtServidor->text() && (dado.puerto.isNull() || dado.puerto == TxtPuerto->text()))
+        return servidorDado_;
+    return ValorDelServidor(CboPlataformaDB->currentIndex(), TxtServidor->text(), TxtPuerto->text());
 }
 
 void frmAcceso::showEvent(QShowEvent* event) {
@@ -191,6 +234,14 @@ bool frmAcceso::eventFilter(QObject* watched, QEvent* event) {
             QMetaObject::invokeMethod(
                 this, [this] { AsignarDatosBase(); }, Qt::QueuedConnection);
             return false;
+        }
+        // A box that holds its hint is replaced whole by the first character typed, wherever a
+        // click has put the caret.
+        if (auto* caja = qobject_cast<QLineEdit*>(watched);
+            caja && !tecla->text().isEmpty() && tecla->text().front().isPrint()) {
+            const QString pista = pistaDe(caja);
+            if (!pista.isEmpty() && caja->text() == pista)
+                caja->selectAll();
         }
         if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
             QWidget* siguiente = watched == TxtUserId         ? static_cast<QWidget*>(TxtUserPassword)
@@ -237,17 +288,7 @@ void frmAcceso::llenarlist() {
 void frmAcceso::MensajeInicial(QLineEdit* ObjTxt) {
     if (!ObjTxt || ajustandoPista_)
         return;
-    static const std::pair<const char*, const char*> pistas[] = {
-        {"TxtUserId", "Ingrese el usuario"},
-        {"TxtUserPassword", ""},
-        {"TxtDbName", "ingrese el nombre de la base de datos"},
-        {"TxtServidor", "ingrese el nombre del servidor e instancia"},
-    };
-    QString pista;
-    for (const auto& [nombre, texto] : pistas) {
-        if (ObjTxt->objectName() == QString::fromLatin1(nombre))
-            pista = QString::fromUtf8(texto);
-    }
+    const QString pista = pistaDe(ObjTxt);
     if (!trimBlanks(ObjTxt->text()).isEmpty() && ObjTxt->text() != pista)
         return;
     ajustandoPista_ = true;
@@ -295,6 +336,8 @@ void frmAcceso::AsignarDatosBase() {
     TxtUserPassword->setText(QString());
     TxtDbName->setText(Base);
     TxtPuerto->setText(Puerto.isNull() ? QString() : Puerto.toText());
+    // The registered server's platform; a PostgreSQL server's host and port in their boxes.
+    MostrarServidor(Servidor);
 }
 
 void frmAcceso::Conectar() {
@@ -342,15 +385,14 @@ bool DialogoConexionAcceso::Mostrar(data::ParametrosConexion& datos) {
         propio = std::make_unique<frmAcceso>(instancia().get());
     frmAcceso& dialogo = propio ? *propio : frmAccesoCargado();
     dialogo.TxtDbName->setText(datos.TxtDbName);
-    dialogo.TxtServidor->setText(datos.TxtServidor);
+    dialogo.MostrarServidor(datos.TxtServidor);
     dialogo.TxtUserId->setText(datos.TxtUserId);
     dialogo.TxtUserPassword->setText(datos.TxtUserPassword);
-    dialogo.CboPlataformaDB->setCurrentIndex(0);
     MostrarAcceso(dialogo);
     const bool aceptado = dialogo.Aceptar;
     if (aceptado) {
         datos.TxtDbName = dialogo.TxtDbName->text();
-        datos.TxtServidor = dialogo.TxtServidor->text();
+        datos.TxtServidor = dialogo.ValorServidor();
         datos.TxtUserId = dialogo.TxtUserId->text();
         datos.TxtUserPassword = dialogo.TxtUserPassword->text();
         datos.CboPlataformaDB = dialogo.CboPlataformaDB->currentIndex();

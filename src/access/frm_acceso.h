@@ -54,6 +54,13 @@ public:
     bool ExisteBaseDeDatos(const QString& Servidor, const QString& Dbname, const QString& Usuario,
                            const QString& Password, const QString& Proveedor);
 
+    // Opens the boxes on a server value: the platform it names, and for a PostgreSQL server its
+    // host in the server box and its port in the port box.
+    void MostrarServidor(const QString& valor);
+    // The server value the platform and the boxes name (see ValorDelServidor); the value given to
+    // MostrarServidor while its boxes are as it left them.
+    QString ValorServidor() const;
+
     // The actions of the buttons.
     void Conectar();
     void Cancelar();
@@ -72,6 +79,8 @@ protected:
 private:
     friend int MostrarAcceso(frmAcceso& dialogo);
     void construir();
+    void plataformaElegida(int indice);
+    QString servidorDado_;
     bool ajustandoPista_ = false;
     bool enUso_ = false;
     bool centrado_ = false;

@@ -2,6 +2,7 @@
 // the desktop shortcut to the program.
 #include "conexiones_registradas.h"
 #include "frm_acceso.h"
+#include "plataforma_servidor.h"
 
 #include "commonlib/utilidades.h"
 #include "data/db_dll.h"
@@ -13,6 +14,7 @@
 #include "services/gestion_errores.h"
 #include "services/servicios.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -92,7 +94,7 @@ void frmAcceso::Registrar() {
     // hand-over, the close and the list follow.
     const std::vector<platform::FinalStep> registro{
         [&] {
-            QString servidorNombre = trimBlanks(TxtServidor->text()).toUpper();
+            QString servidorNombre = trimBlanks(ValorServidor()).toUpper();
             const qsizetype dosPuntos = servidorNombre.indexOf(u':');
             if (dosPuntos >= 0)
                 servidorNombre = servidorNombre.left(dosPuntos);
@@ -117,13 +119,18 @@ void frmAcceso::Registrar() {
         [&] {
             for (QLineEdit* box : {TxtServidor, TxtUserId, TxtUserPassword, TxtDbName})
                 box->setText(trimBlanks(box->text()));
-            servidor = TxtServidor->text();
+            // On PostgreSQL the port box's port is part of the server value used and registered.
+            servidor = ValorServidor();
             base = TxtDbName->text();
             return true;
         },
         [&] {
             const QString login = base.toUpper();
-            if (ExisteBaseDeDatos(servidor, login, login, login, QStringLiteral("SQLOLEDB"))) {
+            // A PostgreSQL server is probed through PostgreSQL's driver, never SQL Server's.
+            const QString proveedor = CboPlataformaDB->currentIndex() == PlataformaPostgreSql
+                                          ? QStringLiteral("PostgreSQL")
+                                          : QStringLiteral("SQLOLEDB");
+            if (ExisteBaseDeDatos(servidor, login, login, login, proveedor)) {
                 AgregarConexion(nombre, base, base, base, servidor);
                 registrado = true;
             }
@@ -213,7 +220,15 @@ void frmAcceso::CrearAccesoDirecto() {
                 throw platform::RuntimeError(platform::errors::PathNotFound, QStringLiteral("Path not found"),
                                              escritorio);
         },
-        [&] { CrearLanzadorEscritorio(escritorio); },
+        [&] {
+            // The operator is told where the shortcut went: a desktop folder may not be the one
+            // the desktop shows.
+            const QString lanzador = CrearLanzadorEscritorio(escritorio);
+            platform::MsgBox(QStringLiteral("Se creó el acceso directo al programa:\r\n") +
+                                 QDir::toNativeSeparators(lanzador),
+                             platform::Buttons::OK, platform::Icon::Information,
+                             QStringLiteral("Crear Acceso Directo"));
+        },
     };
     platform::runTrapped(pasos, services::TrampaGestionErrores(QStringLiteral("Click")));
 }

@@ -1,11 +1,13 @@
 #include "commands.h"
 
 #include "admin_error.h"
+#include "backup.h"
 #include "demo.h"
 #include "users.h"
 
 #include "ado/sqlite/text_collation.h"
 #include "platform/process.h"
+#include "platform/text_rules.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,9 +34,10 @@ QString usageText() {
                "      La base y su inicio de sesion (un rol llamado como la base, con esa clave) los crea\n"
                "      el administrador del servidor; si el servidor tiene la base DV_ESTADISTICAS (con\n"
                "      su rol), tambien la carga. Escribe el texto de inicio que la abre.\n"
-               "  brelkato-admin nueva BASE\n"
+               "  brelkato-admin nueva BASE [--empresa \"NOMBRE\"]\n"
                "      Crea la base SQLite BASE vacia, con las tablas de la suite y sin filas, para\n"
-               "      trabajar con datos propios. No sobrescribe un archivo existente.\n"
+               "      trabajar con datos propios. No sobrescribe un archivo existente. Con --empresa,\n"
+               "      NOMBRE es el nombre de la empresa que el listado muestra en su encabezado.\n"
                "  brelkato-admin usuario [--server SERVIDOR] BASE NOMBRE CLAVE [--admin]\n"
                "      Agrega el usuario NOMBRE a la base de datos BASE, o le cambia la clave si ya\n"
                "      existe. La clave se guarda cifrada. Con --admin el usuario queda como\n"
@@ -47,6 +50,14 @@ QString usageText() {
                "      Revisa la base SQLite BASE con PRAGMA integrity_check, con la comparacion de\n"
                "      textos del programa (BRK_CI_AS), que el sqlite3 comun no conoce. Escribe \"ok\"\n"
                "      si esta sana; si no, lo que encontro, y termina con error.\n"
+               "  brelkato-admin respaldar BASE ARCHIVO\n"
+               "      Copia la base SQLite BASE al archivo nuevo ARCHIVO con la copia en linea de\n"
+               "      SQLite: un estado coherente, con lo ya grabado, aunque haya programas usandola.\n"
+               "      La copia se revisa y recien entonces toma su nombre. No sobrescribe un archivo.\n"
+               "  brelkato-admin restaurar ARCHIVO BASE\n"
+               "      Pone la copia ARCHIVO en lugar de la base SQLite BASE, a traves de SQLite (sin\n"
+               "      dejar el diario -wal ni el -shm de la base reemplazada). Se niega mientras un\n"
+               "      programa tenga la base abierta, o si la copia no esta sana.\n"
                "  brelkato-admin ayuda | --help\n"
                "      Muestra este texto.\n"
                "  brelkato-admin --version\n"
@@ -105,11 +116,34 @@ int runServerDemo(const QString& server, const QString& database, QTextStream& o
     return printUsersAndLaunchText(demo.launchText, out, err);
 }
 
-int runNew(const QString& path, QTextStream& err) {
-    createEmptyDatabase(path);
+// The arguments of "nueva": the database and, anywhere, --empresa NOMBRE.
+int runNew(const QStringList& arguments, QTextStream& err) {
+    QStringList values;
+    QString company;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments.at(i).compare(QStringLiteral("--empresa"), Qt::CaseInsensitive) != 0) {
+            values.append(arguments.at(i));
+            continue;
+        }
+        if (i + 1 >= arguments.size() || !company.isNull() ||
+            platform::trimBlanks(arguments.at(i + 1)).isEmpty())
+            throw AdminError(QStringLiteral("--empresa espera el nombre de la empresa, una vez."),
+                             AdminError::Kind::BadArguments);
+        company = arguments.at(++i);
+    }
+    if (values.size() != 1)
+        throw AdminError(QStringLiteral("nueva espera un argumento: la base a crear."),
+                         AdminError::Kind::BadArguments);
+    const QString& path = values.front();
+    createEmptyDatabase(path, company);
     const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    err << "Base creada, sin usuarios: " << shown << '\n'
-        << "Agregue el primer usuario, administrador:\n"
+    err << "Base creada, sin usuarios: " << shown << '\n';
+    if (company.isNull())
+        err << "Sin nombre de empresa: el listado no lo muestra (vea README, \"From the demo to real "
+               "data\").\n";
+    else
+        err << "Empresa: " << platform::trimBlanks(company) << '\n';
+    err << "Agregue el primer usuario, administrador:\n"
         << "  brelkato-admin usuario " << shown << " NOMBRE CLAVE --admin\n"
         << "y abra el programa con:\n"
         << "  brelkato \"@Server=sqlite;@DbName=" << shown << ";@Usuario=NOMBRE;@Password=CLAVE;\"\n";
@@ -173,19 +207,26 @@ int runCheck(const QString& path, QTextStream& out) {
         throw AdminError(
             QStringLiteral("no se pudo abrir %1: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
     ado::sqlite::registerTextCollation(db);
-    sqlite3_stmt* check = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) != SQLITE_OK)
-        throw AdminError(QStringLiteral("%1: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
-    QStringList findings;
-    int step = SQLITE_ROW;
-    while ((step = sqlite3_step(check)) == SQLITE_ROW)
-        findings << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)));
-    sqlite3_finalize(check);
-    if (step != SQLITE_DONE)
-        throw AdminError(QStringLiteral("%1: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
+    const QStringList findings = integrityFindings(db, path);
     out << findings.join(u'\n') << '\n';
     out.flush();
     return findings == QStringList{QStringLiteral("ok")} ? ExitOk : ExitFailure;
+}
+
+int runBackup(const QString& database, const QString& backupFile, QTextStream& err) {
+    backupDatabase(database, backupFile);
+    err << "Copia hecha y revisada: " << QDir::toNativeSeparators(QFileInfo(backupFile).absoluteFilePath())
+        << '\n';
+    err.flush();
+    return ExitOk;
+}
+
+int runRestore(const QString& backupFile, const QString& database, QTextStream& err) {
+    restoreDatabase(backupFile, database);
+    err << "Base restaurada desde " << QDir::toNativeSeparators(QFileInfo(backupFile).absoluteFilePath())
+        << ": " << QDir::toNativeSeparators(QFileInfo(database).absoluteFilePath()) << '\n';
+    err.flush();
+    return ExitOk;
 }
 
 } // namespace
@@ -222,15 +263,22 @@ int runCommand(const QStringList& arguments, QTextStream& out, QTextStream& err)
                 return badArguments(err, QStringLiteral("demo espera a lo sumo un argumento: la carpeta."));
             return runDemo(arguments.size() == 2 ? arguments.at(1) : platform::dataFolder(), out, err);
         }
-        if (command == u"nueva") {
-            if (arguments.size() != 2)
-                return badArguments(err, QStringLiteral("nueva espera un argumento: la base a crear."));
-            return runNew(arguments.at(1), err);
-        }
+        if (command == u"nueva")
+            return runNew(arguments, err);
         if (command == u"verificar") {
             if (arguments.size() != 2)
                 return badArguments(err, QStringLiteral("verificar espera un argumento: la base a revisar."));
             return runCheck(arguments.at(1), out);
+        }
+        if (command == u"respaldar") {
+            if (arguments.size() != 3)
+                return badArguments(err, QStringLiteral("respaldar espera dos argumentos: BASE ARCHIVO."));
+            return runBackup(arguments.at(1), arguments.at(2), err);
+        }
+        if (command == u"restaurar") {
+            if (arguments.size() != 3)
+                return badArguments(err, QStringLiteral("restaurar espera dos argumentos: ARCHIVO BASE."));
+            return runRestore(arguments.at(1), arguments.at(2), err);
         }
         if (command == u"usuario")
             return runUser(arguments, err);

@@ -29,12 +29,22 @@ const std::vector<DemoUser>& demoUsers() {
 
 namespace {
 
-void createDatabase(const QString& path, const QStringList& scripts) {
+// The scripts and any further statements in one transaction: all of it or nothing.
+void createDatabase(const QString& path, const QStringList& scripts, const QString& statements = {}) {
     SqliteFile db(path);
     QString text;
     for (const QString& name : scripts)
         text += sqliteScript(name) + u'\n';
-    db.runScript(text, scripts.join(QStringLiteral(" + ")));
+    db.runScript(text + statements, scripts.join(QStringLiteral(" + ")));
+}
+
+// The configuration row of the company's name, which the listing prints at its head.
+QString companyNameRow(const QString& companyName) {
+    QString quoted = companyName;
+    quoted.replace(u'\'', QStringLiteral("''"));
+    return QStringLiteral("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor, ValorAux, PoliticaNegocio) "
+                          "VALUES ('Empresa', 'NOMBRE', '%1', '', 0);\n")
+        .arg(quoted);
 }
 
 // Removes the files it was given unless released: a failed demo leaves nothing half made.
@@ -321,9 +331,15 @@ ServerDemo createServerDemo(const QString& server, const QString& database) {
     return result;
 }
 
-void createEmptyDatabase(const QString& path) {
+void createEmptyDatabase(const QString& path, const QString& companyName) {
     if (platform::trimBlanks(path).isEmpty())
         throw AdminError(QStringLiteral("Falta la ruta de la base de datos."),
+                         AdminError::Kind::BadArguments);
+    const QString company = platform::trimBlanks(companyName);
+    if (company.size() > CompanyNameMaxLength)
+        throw AdminError(QStringLiteral("El nombre de la empresa tiene %1 caracteres; caben %2.")
+                             .arg(company.size())
+                             .arg(CompanyNameMaxLength),
                          AdminError::Kind::BadArguments);
     const QFileInfo info(path);
     if (info.exists())
@@ -333,7 +349,8 @@ void createEmptyDatabase(const QString& path) {
     makeFolder(info.absolutePath());
     CreatedFiles created;
     created.add(info.absoluteFilePath());
-    createDatabase(info.absoluteFilePath(), {QStringLiteral("schema.sql")});
+    createDatabase(info.absoluteFilePath(), {QStringLiteral("schema.sql")},
+                   company.isEmpty() ? QString() : companyNameRow(company));
     created.release();
 }
 

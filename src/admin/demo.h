@@ -55,9 +55,13 @@ struct ServerDemo {
 };
 ServerDemo createServerDemo(const QString& server, const QString& database);
 
+// The configuration's value column holds up to this many characters.
+inline constexpr qsizetype CompanyNameMaxLength = 255;
+
 // Creates an empty main database at `path`: the suite's tables without rows, so a business starts
-// on its own data (users are added with saveUser). Creates the folder when missing; never
+// on its own data (users are added with saveUser); with a company name, the configuration's
+// NOMBRE key holds it (the listing prints it at its head). Creates the folder when missing; never
 // overwrites. Raises AdminError.
-void createEmptyDatabase(const QString& path);
+void createEmptyDatabase(const QString& path, const QString& companyName = {});
 
 } // namespace admin

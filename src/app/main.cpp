@@ -5,6 +5,7 @@
 #include "maintenance/frm_brelkato.h"
 #include "platform/qt_operator_dialogs.h"
 #include "query/lib_cls_cons3.h"
+#include "traducciones_qt.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
         return 0;
     QApplication aplicacion(argc, argv);
     QApplication::setApplicationName(QStringLiteral("brelkato"));
+    // Qt's own dialogs in the language of the locale (LANG, LC_MESSAGES), as the program's texts.
+    app::CargarTraduccionesQt(aplicacion);
 
     platform::QtOperatorDialogs dialogos;
     platform::setDialogs(&dialogos);

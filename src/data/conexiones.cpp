@@ -105,18 +105,30 @@ bool DB_Dll::PedirParametros() {
 }
 
 namespace {
+// The advice on the server and the login: the instance name is SQL Server's; a database file
+// and a PostgreSQL server get advice of their own.
+QString consejoServidor() {
+    const QString servidor = gDB().gServidor;
+    const QString login = QStringLiteral("3. Verifique si el inicio de sesion para el usuario ") +
+                          gDB().gUsuario + QStringLiteral(" existe") + CRLF;
+    if (esBaseEmbebida(servidor))
+        return QStringLiteral("2. Verifique la ruta del archivo de la base de datos, ") +
+               rutaBaseEmbebida(gDB().gDBName) + CRLF;
+    if (servidor.trimmed().startsWith(QStringLiteral("postgresql"), Qt::CaseInsensitive))
+        return QStringLiteral("2. Verifique el nombre del servidor PostgreSQL y su puerto, ") + servidor +
+               CRLF + login;
+    return QStringLiteral(
+               "2. Verifique el nombre del servidor, quizas necesite agregarle el nombre de la instancia, ") +
+           servidor + QStringLiteral("\\QUIRVEX") + CRLF + login;
+}
+
 QString mensajeErrorConexion(const ado::Error& error) {
     return QStringLiteral(" Estado de Sql: ") + error.SQLState + CR + QStringLiteral("Numero de Error: ") +
            QString::number(error.Number) + CR + QStringLiteral("Descripcion: ") + error.Description + CR +
            QStringLiteral("Codigo Nativo: ") + QString::number(error.NativeError) + CR + CRLF +
            QStringLiteral("Nombre de Proceso: ") + platform::executableName() + CR + CRLF + CRLF +
-           QStringLiteral("1. Verifique el Usuario, contraseña y base de datos") + CRLF +
-           QStringLiteral(
-               "2. Verifique el nombre del servidor, quizas necesite agregarle el nombre de la instancia, ") +
-           gDB().gServidor + QStringLiteral("\\QUIRVEX") + CRLF +
-           QStringLiteral("3. Verifique si el inicio de sesion para el usuario ") + gDB().gUsuario +
-           QStringLiteral(" existe") + CRLF + CRLF + CRLF +
-           QStringLiteral(" - Desea Intentarlo Nuevamente??? ");
+           QStringLiteral("1. Verifique el Usuario, contraseña y base de datos") + CRLF + consejoServidor() +
+           CRLF + CRLF + QStringLiteral(" - Desea Intentarlo Nuevamente??? ");
 }
 } // namespace
 

@@ -16,7 +16,6 @@
 #include "services/configuracion.h"
 #include "services/mascaras_consultas.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 
@@ -274,15 +273,16 @@ private:
         for (int intento = 0; intento < kIntentos; ++intento) {
             acceso::frmAcceso& dialogo = acceso::frmAccesoCargado();
             dialogo.TxtDbName->setText(gDB().gDBName);
-            dialogo.TxtServidor->setText(gDB().gServidor);
+            // The dialog opens on the platform of the server value (a PostgreSQL server's port
+            // in its box).
+            dialogo.MostrarServidor(gDB().gServidor);
             dialogo.TxtUserId->setText(sesion.UsuarioLogeado);
             dialogo.TxtUserPassword->setText(sesion.ClaveUsuario);
-            dialogo.CboPlataformaDB->setCurrentIndex(0);
             acceso::MostrarAcceso(dialogo);
             if (!dialogo.Aceptar)
                 terminar(0);
             const QString base = dialogo.TxtDbName->text();
-            const QString servidor = dialogo.TxtServidor->text();
+            const QString servidor = dialogo.ValorServidor();
             // Registering a connection from the dialog closes the main connection; it is opened
             // again before the user is checked.
             reabrirSiCerrada();

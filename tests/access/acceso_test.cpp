@@ -1,6 +1,7 @@
 // The access dialog "Control de Acceso" and the workstation's connection file, on real widgets.
 #include "access/conexiones_registradas.h"
 #include "access/frm_acceso.h"
+#include "access/plataforma_servidor.h"
 #include "commonlib/utilidades.h"
 #include "data/db_dll.h"
 #include "data/global_state.h"
@@ -366,4 +367,182 @@ TEST_F(Acceso, TryingAgainFromRegistrarLeavesTheShownDialogAlive) {
     EXPECT_TRUE(exterior.isNull()) << "the dialog is unloaded once its caller has read it";
     data::setDialogoConexion(nullptr);
     data::gDB().gCnn.closeQuietly();
+}
+
+// A server value opens the dialog on its platform, a PostgreSQL server's port in the port box;
+// the boxes give the server value back, the port box's port in it.
+TEST_F(Acceso, TheServerValueChoosesThePlatformAndThePortBoxGivesThePort) {
+    struct Caso {
+        const char* valor;
+        int plataforma;
+        const char* servidor;
+        const char* puerto;
+    };
+    const Caso casos[] = {
+        {"postgresql+127.0.0.1,55482", acceso::PlataformaPostgreSql, "127.0.0.1", "55482"},
+        {"POSTGRESQL+db01", acceso::PlataformaPostgreSql, "db01", "5432"},
+        {"postgresql", acceso::PlataformaPostgreSql, "localhost", "5432"},
+        {"sqlite", acceso::PlataformaSqlite, "sqlite", "1433"},
+        {"SRV01\\QUIRVEX", acceso::PlataformaSqlServer, "SRV01\\QUIRVEX", "1433"},
+        {"#ORCL", acceso::PlataformaOracle, "#ORCL", "1433"},
+    };
+    for (const Caso& caso : casos) {
+        frmAcceso dialogo;
+        dialogo.MostrarServidor(QString::fromUtf8(caso.valor));
+        EXPECT_EQ(dialogo.CboPlataformaDB->currentIndex(), caso.plataforma) << caso.valor;
+        EXPECT_EQ(dialogo.TxtServidor->text(), QString::fromUtf8(caso.servidor)) << caso.valor;
+        EXPECT_EQ(dialogo.TxtPuerto->text(), QString::fromUtf8(caso.puerto)) << caso.valor;
+        EXPECT_EQ(dialogo.ValorServidor(), QString::fromUtf8(caso.valor)) << "unchanged boxes give it back";
+    }
+
+    struct Valor {
+        int plataforma;
+        const char* servidor;
+        const char* puerto;
+        const char* valor;
+    };
+    const Valor valores[] = {
+        {acceso::PlataformaPostgreSql, "db01", "55482", "postgresql+db01,55482"},
+        {acceso::PlataformaPostgreSql, " db01 ", "5432", "postgresql+db01"},
+        {acceso::PlataformaPostgreSql, "db01", "abc", "postgresql+db01"},
+        {acceso::PlataformaPostgreSql, "db01", "", "postgresql+db01"},
+        {acceso::PlataformaPostgreSql, "db01,6000", "55482", "postgresql+db01,6000"},
+        {acceso::PlataformaPostgreSql, "postgresql+db02,7000", "55482", "postgresql+db02,7000"},
+        {acceso::PlataformaSqlServer, "SRV01", "55482", "SRV01"},
+    };
+    for (const Valor& v : valores)
+        EXPECT_EQ(acceso::ValorDelServidor(v.plataforma, QString::fromUtf8(v.servidor),
+                                           QString::fromUtf8(v.puerto)),
+                  QString::fromUtf8(v.valor))
+            << v.servidor << " " << v.puerto;
+
+    // Choosing PostgreSQL puts its default port in place of SQL Server's, and back.
+    frmAcceso dialogo;
+    ASSERT_EQ(dialogo.TxtPuerto->text(), QStringLiteral("1433"));
+    dialogo.CboPlataformaDB->setCurrentIndex(acceso::PlataformaPostgreSql);
+    EXPECT_EQ(dialogo.TxtPuerto->text(), QStringLiteral("5432"));
+    dialogo.CboPlataformaDB->setCurrentIndex(acceso::PlataformaSqlServer);
+    EXPECT_EQ(dialogo.TxtPuerto->text(), QStringLiteral("1433"));
+}
+
+// Data access asks for the parameters with the server value it tried: the dialog opens on
+// PostgreSQL with that port, and a port the operator types there is the one given back.
+TEST_F(Acceso, TheParameterDialogOpensOnThePlatformOfTheServerValue) {
+    acceso::DialogoConexionAcceso conexion;
+    dialogos.answerModal([&](QDialog& ventana) {
+        auto& dialogo = static_cast<frmAcceso&>(ventana);
+        EXPECT_EQ(dialogo.CboPlataformaDB->currentText(), QStringLiteral("PostgreSQL"));
+        EXPECT_EQ(dialogo.TxtServidor->text(), QStringLiteral("127.0.0.1"));
+        EXPECT_EQ(dialogo.TxtPuerto->text(), QStringLiteral("55482"));
+        dialogo.TxtPuerto->setText(QStringLiteral("55483"));
+        dialogo.Conectar();
+        return 1;
+    });
+    // Conectar registers the connection when there is no connection file yet: its probe fails
+    // on a port where no server listens, and says so.
+    dialogos.answerMessage(platform::answer::No);
+    dialogos.answerMessage(platform::answer::OK);
+    data::ParametrosConexion datos;
+    datos.TxtDbName = QStringLiteral("empresa");
+    datos.TxtServidor = QStringLiteral("postgresql+127.0.0.1,55482");
+    ASSERT_TRUE(conexion.Mostrar(datos));
+    EXPECT_EQ(datos.TxtServidor, QStringLiteral("postgresql+127.0.0.1,55483"));
+    EXPECT_EQ(datos.CboPlataformaDB, acceso::PlataformaPostgreSql);
+    data::gDB().gCnn.closeQuietly();
+}
+
+// A click into a box that holds its hint puts the caret inside the hint; the first key typed
+// replaces the hint whole.
+TEST_F(Acceso, TheFirstKeyReplacesAHintWhereverTheCaretStands) {
+    frmAcceso dialogo;
+    dialogo.show();
+    dialogo.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialogo));
+    for (QLineEdit* caja : {dialogo.TxtUserId, dialogo.TxtDbName, dialogo.TxtServidor}) {
+        caja->clear();
+        dialogo.MensajeInicial(caja);
+        const QString pista = caja->text();
+        ASSERT_FALSE(pista.isEmpty()) << caja->objectName().toStdString();
+        QTest::mouseClick(caja, Qt::LeftButton, {}, QPoint(caja->width() / 3, caja->height() / 2));
+        caja->setCursorPosition(8); // inside the hint, as the click leaves it
+        caja->deselect();
+        QTest::keyClicks(caja, QStringLiteral("GERENTE"));
+        EXPECT_EQ(caja->text(), QStringLiteral("GERENTE")) << pista.toStdString();
+    }
+    // A text of the operator's own is edited where the caret stands.
+    dialogo.TxtUserId->setText(QStringLiteral("ANA"));
+    dialogo.TxtUserId->setCursorPosition(1);
+    QTest::keyClicks(dialogo.TxtUserId, QStringLiteral("X"));
+    EXPECT_EQ(dialogo.TxtUserId->text(), QStringLiteral("AXNA"));
+}
+
+// The operator chooses PostgreSQL, types the host in Servidor and the port in Puerto: the
+// connection is probed and registered through PostgreSQL's driver with that port, and Conectar
+// connects there.
+TEST_F(Acceso, RegistersAndConnectsToAPostgreSqlDatabaseWithThePortTypedInPuerto) {
+    QString odbc;
+    BRELKATO_REQUIRE_POSTGRES(odbc);
+    testing_support::BasePostgres servidor;
+    ASSERT_TRUE(servidor.enServidor());
+    ASSERT_NE(servidor.port(), QStringLiteral("5432")) << "the test server runs on a port of its own";
+    ASSERT_EQ(
+        servidor.crear(QStringLiteral("acceso_puerto"), {QStringLiteral("database/postgresql/schema.sql")}),
+        QString());
+    const auto tipear = [&](frmAcceso& dialogo) {
+        dialogo.CboPlataformaDB->setCurrentIndex(acceso::PlataformaPostgreSql);
+        dialogo.TxtServidor->setText(servidor.host());
+        dialogo.TxtPuerto->setText(servidor.port());
+        dialogo.TxtDbName->setText(servidor.nombre());
+        dialogo.TxtUserId->setText(servidor.nombre());
+        dialogo.TxtUserPassword->setText(servidor.nombre());
+    };
+    {
+        frmAcceso dialogo;
+        tipear(dialogo);
+        dialogo.Registrar();
+        EXPECT_TRUE(dialogos.shown().empty()) << dialogos.last().text.toStdString();
+    }
+    const auto leidas = acceso::LeerConexiones(bases);
+    ASSERT_EQ(leidas.size(), 1u);
+    EXPECT_EQ(leidas[0].Servidor, servidor.servidor());
+    EXPECT_EQ(leidas[0].Nombre, QStringLiteral("ACCESO_PUERTO / ") + servidor.servidor().toUpper());
+
+    acceso::DialogoConexionAcceso conexion;
+    data::setDialogoConexion(&conexion);
+    dialogos.answerModal([&](QDialog& ventana) {
+        auto& dialogo = static_cast<frmAcceso&>(ventana);
+        tipear(dialogo);
+        dialogo.Conectar();
+        return 1;
+    });
+    auto& db = data::gDB();
+    db.gCnn.closeQuietly();
+    db.gServidor.clear();
+    db.OpenServerADODB(true, 3, QString(), false, true);
+    EXPECT_TRUE(db.gOpenFlag) << (dialogos.shown().empty() ? std::string()
+                                                           : dialogos.last().text.toStdString());
+    EXPECT_EQ(db.gServidor, servidor.servidor());
+    EXPECT_EQ(db.gCnn.State(), ado::adStateOpen);
+    data::setDialogoConexion(nullptr);
+    db.gCnn.closeQuietly();
+}
+
+// "Crear Acceso Directo" writes the launcher on the user's desktop folder and says where.
+TEST_F(Acceso, TheShortcutButtonSaysWhereItWroteTheLauncher) {
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray configuracion = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", carpeta.path().toLocal8Bit());
+    qunsetenv("XDG_CONFIG_HOME");
+    dialogos.answerMessage(platform::answer::OK);
+    frmAcceso dialogo;
+    QTest::mouseClick(dialogo.CmdLineaComando, Qt::LeftButton);
+    qputenv("HOME", home);
+    configuracion.isEmpty() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", configuracion);
+
+    const QString lanzador = carpeta.file(QStringLiteral("Desktop/acceso_tests.desktop"));
+    EXPECT_TRUE(QFileInfo::exists(lanzador));
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_EQ(dialogos.last().text, QStringLiteral("Se creó el acceso directo al programa:\r\n") + lanzador);
+    EXPECT_EQ(dialogos.last().title, QStringLiteral("Crear Acceso Directo"));
+    EXPECT_EQ(dialogos.last().icon, platform::Icon::Information);
 }

@@ -287,3 +287,56 @@ TEST(adminCli, BadCallsAndBadPathsFailWithAMessage) {
     }
     EXPECT_FALSE(QFile::exists(missing));
 }
+
+// The company's name goes where the listing reads it (the configuration's NOMBRE key), in one
+// transaction with the tables; a wrong name makes no file.
+TEST(adminCli, NuevaWithEmpresaSetsTheCompanysName) {
+    testing_support::TempFolder folder;
+    const struct {
+        QStringList arguments;
+        const char* file;
+        const char* stored;
+    } cases[] = {
+        {{QStringLiteral("--empresa"), QStringLiteral("  Transportes O'Higgins S.R.L. ")},
+         "a.db",
+         "Transportes O'Higgins S.R.L."},
+        {{QStringLiteral("--EMPRESA"), QStringLiteral("Ñandú Cargas")}, "b.db", "Ñandú Cargas"},
+    };
+    for (const auto& c : cases) {
+        const QString base = folder.file(QString::fromUtf8(c.file));
+        // The option before the database, as after it.
+        const ToolRun run = runTool(QStringList{QStringLiteral("nueva")} + c.arguments + QStringList{base});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("Empresa: ") + QString::fromUtf8(c.stored)))
+            << run.err.toStdString();
+        EXPECT_EQ(admin_testing::queryRows(base, QStringLiteral("SELECT Grupo, Valor FROM TA_CONFIGURACION "
+                                                                "WHERE Clave = 'NOMBRE'")),
+                  (QList<QStringList>{{QStringLiteral("Empresa"), QString::fromUtf8(c.stored)}}));
+        EXPECT_EQ(queryValue(base, QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION")),
+                  QStringLiteral("1"));
+    }
+
+    // Without the option the database has no name, and the tool says how to give it one.
+    const ToolRun plain = runTool({QStringLiteral("nueva"), folder.file(QStringLiteral("c.db"))});
+    ASSERT_EQ(plain.exitCode, 0);
+    EXPECT_TRUE(plain.err.contains(QStringLiteral("Sin nombre de empresa"))) << plain.err.toStdString();
+
+    const QString failed = folder.file(QStringLiteral("d.db"));
+    const struct {
+        QStringList arguments;
+        const char* messagePart;
+    } wrong[] = {
+        {{failed, QStringLiteral("--empresa")}, "--empresa espera el nombre"},
+        {{failed, QStringLiteral("--empresa"), QStringLiteral("  ")}, "--empresa espera el nombre"},
+        {{failed, QStringLiteral("--empresa"), QStringLiteral("A"), QStringLiteral("--empresa"),
+          QStringLiteral("B")},
+         "--empresa espera el nombre"},
+        {{failed, QStringLiteral("--empresa"), QString(256, u'x')}, "caben 255"},
+    };
+    for (const auto& c : wrong) {
+        const ToolRun run = runTool(QStringList{QStringLiteral("nueva")} + c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.arguments.join(u' ').toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.messagePart))) << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(failed));
+    }
+}

@@ -396,7 +396,7 @@ TEST_F(adoSqliteServerRules, ADamagedFileIsReportedAsDamagedNotAsALostConnection
     ASSERT_GE(damaged.Errors().Count(), 1);
     EXPECT_NE(damaged.Errors()[0].NativeError, 11);
     EXPECT_EQ(damaged.Errors()[0].NativeError, 824);
-    EXPECT_TRUE(damaged.Errors()[0].Description.contains(QLatin1String("damaged")));
+    EXPECT_TRUE(damaged.Errors()[0].Description.contains(QStringLiteral("dañado")));
 }
 
 TEST_F(adoSqliteServerRules, DamageMetWhileReadingStopsTheReadWithAnErrorNotASilentEnd) {

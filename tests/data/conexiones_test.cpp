@@ -73,12 +73,9 @@ TEST_F(Conexiones, FailedOpenAsksToTryAgainWithTheExactMessage) {
         QString::number(error.Number) + QStringLiteral("\rDescripcion: ") + error.Description +
         QStringLiteral("\rCodigo Nativo: ") + QString::number(error.NativeError) +
         QStringLiteral("\r\r\nNombre de Proceso: ") + platform::executableName() +
-        QStringLiteral(
-            "\r\r\n\r\n1. Verifique el Usuario, contraseña y base de datos\r\n"
-            "2. Verifique el nombre del servidor, quizas necesite agregarle el nombre de la instancia, "
-            "sqlite\\QUIRVEX\r\n3. Verifique si el inicio de sesion para el usuario EMPRESA "
-            "existe\r\n\r\n\r\n"
-            " - Desea Intentarlo Nuevamente??? ");
+        QStringLiteral("\r\r\n\r\n1. Verifique el Usuario, contraseña y base de datos\r\n"
+                       "2. Verifique la ruta del archivo de la base de datos, ") +
+        db.gDBName + QStringLiteral("\r\n\r\n\r\n - Desea Intentarlo Nuevamente??? ");
     EXPECT_EQ(caja.text, esperado);
 }
 

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The program as users install it. Builds the .deb from the build folder given and checks it with
-# lintian (errors) and desktop-file-validate, unpacks it into a scratch root whose program folder
-# is then made read-only, and, as an unprivileged user:
+# lintian (errors and warnings) and desktop-file-validate, checks that the installed README names
+# only installed files and that the manual pages cover every command, unpacks it into a scratch
+# root whose program folder is then made read-only, and, as an unprivileged user:
 #   - `brelkato --version` and `--help`, `brelkato-admin --version` and `--help` answer and leave
 #     no file behind;
 #   - the installed `brelkato-admin demo` makes the demo databases in the user's data folder, and
 #     the installed `brelkato` comes up signed in on them (offscreen, closing itself when ready),
 #     writing the query-mask file in the user's data folder, never in the program's;
 #   - the second run, the same command again, reaches the demo again;
-#   - `brelkato-admin nueva` and `usuario --admin` give a database the program signs in on;
+#   - `brelkato-admin nueva --empresa` and `usuario --admin` give a database the program signs in
+#     on, which `respaldar` and `restaurar` back up and bring back;
 #   - a file left in the program's folder (another user's connection list) is never copied to a
 #     user's folder.
 # Then, as a user who may write in the program's folder (root, or the owner of the scratch tree),
@@ -33,6 +35,8 @@ if ! (cd "$build" && cpack -G DEB -B "$work/paquete" >"$work/cpack.log" 2>&1); t
 fi
 deb=$(ls "$work"/paquete/brelkato_*.deb)
 dpkg-deb -f "$deb" Depends | grep -q "qt6-qpa-plugins" || fail "el paquete no depende de qt6-qpa-plugins"
+dpkg-deb -f "$deb" Depends | grep -qw "qt6-translations-l10n" ||
+    fail "el paquete no depende de qt6-translations-l10n (los dialogos de Qt en castellano)"
 dpkg-deb -f "$deb" Depends | grep -q "libqt6widgets6" || fail "faltan las dependencias de bibliotecas"
 dpkg-deb -f "$deb" Recommends | grep -qw "tdsodbc" || fail "el paquete no recomienda FreeTDS (tdsodbc)"
 ! dpkg-deb -f "$deb" Recommends | grep -q "odbc-postgresql" || fail "el paquete recomienda el controlador de PostgreSQL"
@@ -40,31 +44,47 @@ dpkg-deb -f "$deb" Suggests | grep -qw "odbc-postgresql" || fail "el paquete no 
 description=$(dpkg-deb -f "$deb" Description)
 ! grep -q ";" <<<"$description" || fail "la descripcion tiene \";\": $description"
 [ "$(wc -l <<<"$description")" -ge 3 ] || fail "falta la descripcion larga: $description"
+grep -q "PostgreSQL" <<<"$description" || fail "la descripcion no nombra PostgreSQL: $description"
 dpkg-deb -f "$deb" Depends | grep -q "libxlsxwriter" || fail "el paquete no depende de libxlsxwriter (Planilla)"
 dpkg-deb -f "$deb" Depends | grep -q "libqt6printsupport6" || fail "el paquete no depende de libqt6printsupport6 (Reporte)"
 
 root="$work/raiz"
 dpkg-deb -x "$deb" "$root"
 program="$root/usr/lib/brelkato"
-for file in usr/bin/brelkato usr/bin/brelkato-admin usr/lib/brelkato/brelkato usr/lib/brelkato/brelkato-admin usr/lib/brelkato/brelkato-sqlite.so \
+for file in usr/bin/brelkato usr/bin/brelkato-admin usr/lib/brelkato/brelkato usr/lib/brelkato/brelkato-admin usr/lib/brelkato/sqlite/brelkato-sqlite.so \
     usr/lib/brelkato/ABM2021.bmp usr/lib/brelkato/ABM2021i.bmp usr/lib/brelkato/dorvane.ico \
     usr/lib/brelkato/Styles/Vista.qss usr/lib/brelkato/carpeta-compartida usr/share/applications/brelkato.desktop \
     usr/share/icons/hicolor/64x64/apps/brelkato.png usr/share/brelkato/database/sqlserver/schema.sql \
     usr/share/brelkato/database/sqlite/schema.sql usr/share/man/man1/brelkato.1.gz \
-    usr/share/man/man1/brelkato-admin.1.gz usr/share/doc/brelkato/copyright usr/share/doc/brelkato/changelog.gz; do
+    usr/share/man/man1/brelkato-admin.1.gz usr/share/doc/brelkato/copyright usr/share/doc/brelkato/changelog.gz \
+    usr/share/doc/brelkato/README.md; do
     [ -e "$root/$file" ] || fail "el paquete no instala $file"
 done
 [ -z "$(find "$root/usr/share/man" -name '*.1')" ] || fail "hay paginas de manual sin comprimir"
 gzip -t "$root"/usr/share/man/man1/*.gz "$root/usr/share/doc/brelkato/changelog.gz" || fail "un .gz no es valido"
 grep -qx "Exec=brelkato" "$root/usr/share/applications/brelkato.desktop" || fail "la entrada de escritorio no abre brelkato"
+# The installed README names the installed files, and they are there.
+readme="$root/usr/share/doc/brelkato/README.md"
+named=$(grep -o '/usr/\(lib\|share\)/brelkato/[A-Za-z0-9_./-]*[A-Za-z0-9_]' "$readme" | sort -u)
+[ -n "$named" ] || fail "el README instalado no nombra archivos instalados"
+for file in $named; do
+    [ -e "$root$file" ] || [ -e "$root$file.so" ] || fail "el README nombra $file, que el paquete no instala"
+done
+grep -q "brelkato-admin respaldar" "$readme" || fail "el README instalado no dice como respaldar"
+for page in brelkato brelkato-admin; do
+    for word in verificar respaldar restaurar BRELKATO_ODBC_POSTGRESQL_DRIVER; do
+        [ "$page" = brelkato ] && [ "$word" != BRELKATO_ODBC_POSTGRESQL_DRIVER ] && continue
+        zcat "$root/usr/share/man/man1/$page.1.gz" | grep -q "$word" || fail "la pagina $page(1) no trata $word"
+    done
+done
 
 echo "== desktop-file-validate y lintian"
 desktop-file-validate "$root/usr/share/applications/brelkato.desktop" || fail "la entrada de escritorio no es valida"
-if ! lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1; then
+if ! lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1; then
     cat "$work/lintian.log"
-    fail "lintian encontro errores en el paquete"
+    fail "lintian encontro errores o advertencias en el paquete"
 fi
-grep '^E:' "$work/lintian.log" && fail "lintian encontro errores en el paquete"
+grep '^[EW]:' "$work/lintian.log" && fail "lintian encontro errores o advertencias en el paquete"
 
 # The install is not the user's to write.
 chmod -R a-w "$root/usr"
@@ -141,19 +161,30 @@ reaches_window run_as_user "$home" "$root/usr/bin/brelkato" "$second"
 [ "$(sqlite3 "$data/brelkato.db" "SELECT COUNT(*) FROM Control_Acceso")" = 2 ] || fail "la segunda ejecucion no ingreso"
 
 echo "== datos propios: base vacia y su primer usuario"
-run_as_user "$home" "$root/usr/bin/brelkato-admin" nueva "$home/empresa.db" 2>/dev/null || fail "nueva fallo"
+run_as_user "$home" "$root/usr/bin/brelkato-admin" nueva "$home/empresa.db" --empresa "Transportes del Sur" 2>/dev/null ||
+    fail "nueva fallo"
 run_as_user "$home" "$root/usr/bin/brelkato-admin" usuario "$home/empresa.db" GERENTE g1 --admin 2>/dev/null ||
     fail "usuario --admin fallo"
 reaches_window run_as_user "$home" "$root/usr/bin/brelkato" \
     "@Server=sqlite;@DbName=$home/empresa.db;@Usuario=GERENTE;@Password=g1;"
 # The stock shell reads and checks the program's files with the installed collation extension.
 stock_sqlite() {
-    sqlite3 -bail -cmd ".load $program/brelkato-sqlite" "$@"
+    sqlite3 -bail -cmd ".load $program/sqlite/brelkato-sqlite" "$@"
 }
 [ "$(stock_sqlite "$home/empresa.db" "SELECT COUNT(*) FROM BRELKATO")" = 0 ] || fail "la base nueva trae filas"
 for base in "$home/empresa.db" "$data/brelkato.db"; do
     [ "$(stock_sqlite "$base" "PRAGMA integrity_check")" = ok ] || fail "sqlite3 no encuentra sana $base"
 done
+[ "$(stock_sqlite "$home/empresa.db" "SELECT Valor FROM TA_CONFIGURACION WHERE Clave = 'NOMBRE'")" = "Transportes del Sur" ] ||
+    fail "nueva --empresa no guardo el nombre de la empresa"
+# A backup and its restore by the installed tool, as the README gives them.
+run_as_user "$home" "$root/usr/bin/brelkato-admin" respaldar "$home/empresa.db" "$home/copia.db" 2>/dev/null ||
+    fail "respaldar fallo"
+run_as_user "$home" "$root/usr/bin/brelkato-admin" usuario "$home/empresa.db" CAJERO c1 2>/dev/null || fail "usuario fallo"
+run_as_user "$home" "$root/usr/bin/brelkato-admin" restaurar "$home/copia.db" "$home/empresa.db" 2>/dev/null ||
+    fail "restaurar fallo"
+[ "$(stock_sqlite "$home/empresa.db" "SELECT group_concat(Nombre) FROM TA_USUARIOS")" = GERENTE ] ||
+    fail "restaurar no devolvio la base respaldada"
 
 echo "== nada se copia de la carpeta del programa"
 chmod u+w "$program"

@@ -1,7 +1,7 @@
 // The program's text collation as a SQLite loadable extension, so that the stock `sqlite3` shell
 // and other tools can read, check and repair the program's files in the program's own order:
 //
-//     sqlite3 brelkato.db -cmd ".load /usr/lib/brelkato/brelkato-sqlite" "PRAGMA integrity_check"
+//     sqlite3 brelkato.db -cmd ".load /usr/lib/brelkato/sqlite/brelkato-sqlite" "PRAGMA integrity_check"
 //
 // Without it they refuse every statement that needs the order ("no such collation sequence").
 #include "text_collation.h"

@@ -60,16 +60,29 @@ Mapped mapFailure(int code, const QString& message) {
     if (const auto native = nativeOf(message))
         return *native;
     if (primary == SQLITE_CORRUPT)
-        return {
-            824, "HY000", errors::ProviderFailure, false,
-            QStringLiteral("The database file is damaged (%1); restore it from a backup copy.").arg(message)};
+        return {824, "HY000", errors::ProviderFailure, false,
+                QStringLiteral("El archivo de la base de datos está dañado (%1); restáurelo desde una copia "
+                               "(brelkato-admin restaurar).")
+                    .arg(message)};
     if (primary == SQLITE_CONSTRAINT)
         return {547, "23000", errors::IntegrityViolation, true, message};
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         return {1222, "HYT00", errors::Timeout, false, sqlServerText(SqlServerText::LockTimeout, message)};
-    if (primary == SQLITE_CANTOPEN || primary == SQLITE_NOTADB || primary == SQLITE_PERM ||
-        primary == SQLITE_AUTH)
+    if (primary == SQLITE_NOTADB)
+        return {primary, "08001", errors::ProviderFailure, false,
+                QStringLiteral("El archivo no es una base de datos SQLite.")};
+    if (primary == SQLITE_CANTOPEN || primary == SQLITE_PERM)
+        return {
+            primary, "08001", errors::ProviderFailure, false,
+            QStringLiteral("No se pudo abrir el archivo de la base de datos: falta el archivo o el permiso "
+                           "de este usuario para usarlo (%1).")
+                .arg(message)};
+    if (primary == SQLITE_AUTH)
         return {primary, "08001", errors::ProviderFailure, false, message};
+    if (primary == SQLITE_READONLY)
+        return {primary, "HY000", errors::ProviderFailure, false,
+                QStringLiteral("No se puede escribir en la base de datos: el archivo, su carpeta o su diario "
+                               "(-wal, -shm) son de solo lectura para este usuario.")};
     if (primary == SQLITE_ERROR) {
         if (message.startsWith(QLatin1String("no such table")) ||
             message.startsWith(QLatin1String("no such view")))

@@ -3,6 +3,7 @@
 #include "../tsql/tsql_tokens.h"
 #include "ado/constants.h"
 #include "declared_type.h"
+#include "network_share.h"
 #include "sql_rewriter.h"
 #include "sqlite_cursor.h"
 #include "sqlite_errors.h"
@@ -824,7 +825,10 @@ std::unique_ptr<Session> openSqliteSession(const QString& path) {
     const QFileInfo file(path);
     if (path.trimmed().isEmpty() || !file.exists() || !file.isFile())
         throw providerFailure(SQLITE_CANTOPEN, QStringLiteral("08001"),
-                              QStringLiteral("The database file '%1' does not exist.").arg(path),
+                              QStringLiteral("El archivo de base de datos '%1' no existe.").arg(path),
+                              errors::ProviderFailure);
+    if (const QString share = networkFileSystemOf(path); !share.isEmpty())
+        throw providerFailure(SQLITE_CANTOPEN, QStringLiteral("08001"), networkShareMessage(path, share),
                               errors::ProviderFailure);
     sqlite3* raw = nullptr;
     const QByteArray name = QFileInfo(path).absoluteFilePath().toUtf8();
