@@ -120,6 +120,10 @@ std::string backendName(Backend backend) {
     return backend == Backend::SQLite ? "SQLite" : "PostgreSQL";
 }
 
+void PrintTo(Backend backend, std::ostream* out) {
+    *out << backendName(backend);
+}
+
 class adoSqlServerTextRules : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
