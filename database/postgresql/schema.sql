@@ -13,9 +13,11 @@
 -- truncation error the program answers; citext has no size), sorts in dictionary order as the
 -- server does, and folds every letter by ICU's rules whatever the database's locale. Trailing
 -- blanks: char(n) columns ignore them; for varchar the program's statements compare literals
--- without them. PostgreSQL 15 refuses LIKE and substring searches on a nondeterministic
--- collation: the program's statements reach the server rewritten (src/ado/pgsql), LIKE as a
--- case-blind ILIKE under ICU's deterministic root collation.
+-- without them, but a value stored with trailing blanks keeps them in comparisons, order and keys
+-- (no collation of PostgreSQL ignores blanks at the end only). PostgreSQL 15 refuses LIKE and
+-- substring searches on a nondeterministic collation: the program's statements reach the server
+-- rewritten (src/ado/pgsql), LIKE as a case-blind regular expression (or ILIKE) under ICU's
+-- deterministic root collation.
 
 CREATE COLLATION IF NOT EXISTS brk_ci_as (provider = icu, locale = 'und-u-ks-level2', deterministic = false);
 

@@ -25,6 +25,11 @@ DB_Dll& gDBR() {
     return instancia;
 }
 
+DB_Dll& gDBConsulta() {
+    static DB_Dll instancia;
+    return instancia;
+}
+
 TDatosSesion& DatosSesion() {
     static TDatosSesion datos;
     return datos;

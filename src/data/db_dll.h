@@ -191,5 +191,8 @@ private:
 DB_Dll& gDB();
 DB_Dll& gDBEstadisticas();
 DB_Dll& gDBR();
+// The separate instance the list query window reads through when its caller sets UsarUDBC; nothing
+// in this program opens it.
+DB_Dll& gDBConsulta();
 
 } // namespace data

@@ -71,6 +71,11 @@ void retirarCaja(QComboBox* caja, QObject* ventana) {
     caja->deleteLater();
 }
 
+// The data-access instance the list reads through: the separate one when the caller asked for it.
+data::DB_Dll& baseDeLectura(bool usarUDBC) {
+    return usarUDBC ? data::gDBConsulta() : data::gDB();
+}
+
 } // namespace
 
 Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent) {
@@ -281,7 +286,7 @@ void Lib_FrmCons3::Cargar() {
                 return true;
             rsConsulta.closeQuietly();
             QString sentencia = sql;
-            data::gDB().AbrirRecordset(sentencia, rsConsulta, nullptr, 0, 1, -1, true);
+            baseDeLectura(UsarUDBC).AbrirRecordset(sentencia, rsConsulta, nullptr, 0, 1, -1, true);
             return true;
         },
         [&] {
@@ -382,7 +387,7 @@ void Lib_FrmCons3::Leer(std::int32_t, std::int32_t) {
     quedanFilas_ = false;
     try {
         if (rsConsulta.BOF() && rsConsulta.EOF_()) {
-            data::gDB().CierraRecordset(rsConsulta);
+            baseDeLectura(UsarUDBC).CierraRecordset(rsConsulta);
             return;
         }
         const ado::Fields campos = rsConsulta.Fields();
@@ -439,7 +444,7 @@ void Lib_FrmCons3::leerBloque(long cuantas) {
         FilasLeidas_ += static_cast<long>(cantidad);
         if (static_cast<long>(cantidad) < cuantas || rsConsulta.EOF_()) {
             quedanFilas_ = false;
-            data::gDB().CierraRecordset(rsConsulta);
+            baseDeLectura(UsarUDBC).CierraRecordset(rsConsulta);
         }
     } catch (const platform::RuntimeError& error) {
         detenerLectura();

@@ -28,8 +28,11 @@ using platform::trimBlanks;
 
 namespace {
 
+// "########0.0" and "########0.00": the locale's decimal separator, no thousands separator.
 QString formatoCantidad(double numero, int decimales) {
-    return QLocale().toString(numero, 'f', decimales);
+    QLocale regional;
+    regional.setNumberOptions(QLocale::OmitGroupSeparator);
+    return regional.toString(numero, 'f', decimales);
 }
 
 } // namespace

@@ -86,11 +86,18 @@ const RewriteCase cases[] = {
     {"TextAndNumberKeepsPlus", "SELECT '1' + 2", "SELECT '1' + 2"},
     // LIKE.
     {"LikeIsBlindToCase", "SELECT * FROM T WHERE Descripcion like '%aut%'",
-     "SELECT * FROM T WHERE Descripcion ILIKE '%aut%' COLLATE \"und-x-icu\""},
+     "SELECT * FROM T WHERE Descripcion ~* '^.*aut.*\\u0020*$' COLLATE \"und-x-icu\""},
+    {"LikeHasNoEscapeCharacter", "SELECT * FROM T WHERE d LIKE '%\\%' OR d NOT LIKE 'a_''b'",
+     "SELECT * FROM T WHERE d ~* '^.*\\u005c.*\\u0020*$' COLLATE \"und-x-icu\" OR d  !~* "
+     "'^a.\\u0027b\\u0020*$' COLLATE \"und-x-icu\""},
+    {"LikeWithANamedEscape", "SELECT * FROM T WHERE d LIKE '5!%[_]' ESCAPE '!' AND a = 1",
+     "SELECT * FROM T WHERE d ~* '^5\\u0025[\\u005f]\\u0020*$' COLLATE \"und-x-icu\"  AND a = 1"},
+    {"LikeWithASet", "SELECT * FROM T WHERE d LIKE '[^xy]z'",
+     "SELECT * FROM T WHERE d ~* '^[^xy]z\\u0020*$' COLLATE \"und-x-icu\""},
     {"NotLikeOfAJoinedPattern", "SELECT * FROM T WHERE d NOT LIKE '%' + x + '%' AND a = 1",
-     "SELECT * FROM T WHERE d NOT ILIKE '%' COLLATE \"und-x-icu\" || x || '%' AND a = 1"},
-    {"LikeOfACall", "SELECT * FROM T WHERE d LIKE UPPER(x)",
-     "SELECT * FROM T WHERE d ILIKE UPPER(x) COLLATE \"und-x-icu\""},
+     "SELECT * FROM T WHERE d NOT ILIKE '%' || x || '%' COLLATE \"und-x-icu\" ESCAPE '' AND a = 1"},
+    {"LikeOfACall", "SELECT * FROM T WHERE d LIKE UPPER(x) ESCAPE '!'",
+     "SELECT * FROM T WHERE d ILIKE UPPER(x) COLLATE \"und-x-icu\" ESCAPE '!'"},
     // Trailing blanks of compared literals.
     {"ComparedLiteralLosesTrailingBlanks",
      "UPDATE T SET d = 'Auto  ' WHERE codigo = '1   ' AND 'x ' <> d OR c IN ('a ', 'b')",

@@ -1,5 +1,7 @@
 #include "pg_rewriter.h"
 
+#include "pg_like.h"
+
 #include "../tsql/tsql_rewrites.h"
 
 #include <QRegularExpression>
@@ -278,20 +280,68 @@ std::size_t endOfOperand(const std::vector<Token>& tokens, std::size_t from) {
     return from;
 }
 
-// LIKE compares as the server does, blind to letter case: ILIKE, under a deterministic
-// collation (the pattern's explicit collation decides for both sides).
-void foldLike(std::vector<Token>& tokens) {
+// The token where the pattern of a LIKE that starts at from ends: one operand, or a chain of them
+// joined by "+" or "||".
+std::size_t endOfPattern(const std::vector<Token>& tokens, std::size_t from) {
+    std::size_t end = endOfOperand(tokens, from);
+    while (end < tokens.size()) {
+        const std::size_t join = nextSolid(tokens, end + 1);
+        if (join >= tokens.size() || !(isSymbol(tokens[join], u'+') || tokens[join].text == u"||"))
+            break;
+        const std::size_t next = nextSolid(tokens, join + 1);
+        if (next >= tokens.size())
+            break;
+        end = endOfOperand(tokens, next);
+    }
+    return end;
+}
+
+// The text a literal token holds.
+QString literalText(const Token& literal) {
+    return literal.text.mid(1, literal.text.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+}
+
+QString quotedLiteral(const QString& text) {
+    return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+// LIKE matches as the server's does. A pattern written as a literal becomes a regular expression
+// ("~*", blind to letter case): SQL Server's character sets "[a-c]" and "[^...]", no escape
+// character but the one the statement names, trailing blanks of the text ignored. Any other
+// pattern (a column, a joined text) is only known when the statement runs: ILIKE, blind to letter
+// case, with no escape character unless one is named; its "[...]" stay plain characters. Both
+// under a deterministic collation (the pattern's explicit collation decides for both sides).
+void rewriteLike(std::vector<Token>& tokens) {
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (!is(tokens[i], "LIKE"))
             continue;
         const std::size_t pattern = nextSolid(tokens, i + 1);
         if (pattern >= tokens.size())
             continue;
-        const std::size_t end = endOfOperand(tokens, pattern);
+        const std::size_t end = endOfPattern(tokens, pattern);
         if (end >= tokens.size())
             continue;
+        const std::size_t escapeWord = nextSolid(tokens, end + 1);
+        const bool named = escapeWord < tokens.size() && is(tokens[escapeWord], "ESCAPE");
+        const std::size_t escape = named ? nextSolid(tokens, escapeWord + 1) : tokens.size();
+        const bool literalEscape = escape < tokens.size() && tokens[escape].kind == Kind::Literal &&
+                                   literalText(tokens[escape]).size() == 1;
+        if (tokens[pattern].kind == Kind::Literal && end == pattern && (!named || literalEscape)) {
+            const QString regex =
+                likeAsRegex(literalText(tokens[pattern]), named ? literalText(tokens[escape])[0] : QChar());
+            const std::size_t before = previousSolid(tokens, i);
+            const bool negated = before < tokens.size() && is(tokens[before], "NOT");
+            if (negated)
+                removeRange(tokens, before, before);
+            tokens[i].text = negated ? QStringLiteral("!~*") : QStringLiteral("~*");
+            tokens[pattern] = piece(quotedLiteral(regex) + foldingCollation);
+            if (named)
+                removeRange(tokens, escapeWord, escape);
+            continue;
+        }
         tokens[i].text = QStringLiteral("ILIKE");
-        tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(end + 1), piece(foldingCollation));
+        tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(end + 1),
+                      piece(foldingCollation + (named ? QString() : QStringLiteral(" ESCAPE ''"))));
     }
 }
 
@@ -372,7 +422,7 @@ QString rewriteSql(const QString& sql) {
     unquoteNames(tokens);
     trimComparedLiterals(tokens);
     joinTexts(tokens, 0, tokens.size());
-    foldLike(tokens);
+    rewriteLike(tokens);
     rewriteFunctions(tokens);
     rewriteTop(tokens, LimitStyle{QStringLiteral("brk_top")});
     separateStatements(tokens);

@@ -27,7 +27,10 @@ inline constexpr const char* textCollationName = "brk_ci_as";
 //    style of CONVERT becomes to_char's picture (103 -> 'DD/MM/YYYY');
 //  - "+" joining texts becomes "||": a chain of "+" with a text literal among its operands and
 //    no number;
-//  - "LIKE" compares without regard to letter case (ILIKE) under ICU's root collation;
+//  - "LIKE" matches as SQL Server's: a literal pattern becomes a regular expression (pg_like.h),
+//    with its character sets, no escape character unless one is named, the text's trailing blanks
+//    ignored; another pattern becomes ILIKE with no escape character; both blind to letter case
+//    under ICU's root collation;
 //  - the statements of a batch that SQL Server runs without ";" between them get it.
 // Text inside literals and comments is never touched.
 QString rewriteSql(const QString& sql);

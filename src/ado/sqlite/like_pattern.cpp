@@ -49,7 +49,7 @@ LikePattern::LikePattern(const QString& pattern, QChar escape) {
     }
 }
 
-bool LikePattern::matchesOne(const Element& element, QChar c) const {
+bool LikePattern::matchesOne(const Element& element, QChar c) {
     switch (element.kind) {
     case Element::Kind::One:
         return true;
@@ -85,16 +85,15 @@ bool LikePattern::matchFrom(std::size_t element, const QString& text, qsizetype 
             return false;
         ++at;
     }
-    return at == text.size();
+    // The text's trailing blanks do not count.
+    for (; at < text.size(); ++at)
+        if (text[at] != u' ')
+            return false;
+    return true;
 }
 
 bool LikePattern::matches(const QString& text) const {
-    if (matchFrom(0, text, 0))
-        return true;
-    qsizetype length = text.size();
-    while (length > 0 && text[length - 1] == u' ')
-        --length;
-    return length != text.size() && matchFrom(0, text.left(length), 0);
+    return matchFrom(0, text, 0);
 }
 
 } // namespace ado::sqlite
