@@ -235,10 +235,11 @@ bool frmAcceso::eventFilter(QObject* watched, QEvent* event) {
                 this, [this] { AsignarDatosBase(); }, Qt::QueuedConnection);
             return false;
         }
-        // A box that holds its hint is replaced whole by the first character typed, wherever a
-        // click has put the caret.
-        if (auto* caja = qobject_cast<QLineEdit*>(watched);
-            caja && !tecla->text().isEmpty() && tecla->text().front().isPrint()) {
+        // A box that holds its hint is replaced whole by the first character typed (or pasted),
+        // wherever a click has put the caret.
+        const bool escribe = (!tecla->text().isEmpty() && tecla->text().front().isPrint()) ||
+                             tecla->matches(QKeySequence::Paste);
+        if (auto* caja = qobject_cast<QLineEdit*>(watched); caja && escribe) {
             const QString pista = pistaDe(caja);
             if (!pista.isEmpty() && caja->text() == pista)
                 caja->selectAll();

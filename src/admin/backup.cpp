@@ -86,12 +86,14 @@ void setJournalMode(sqlite3* db, const char* mode, const QString& path) {
 
 // Copies every page of `from` into `to` in one step: one read transaction on the source, so
 // the copy is one consistent state however much other connections write meanwhile.
-void copyPages(sqlite3* to, sqlite3* from, const QString& toPath) {
+void copyPages(sqlite3* to, const QString& toPath, sqlite3* from, const QString& fromPath) {
     sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
     if (!backup)
         throw AdminError(openFailure(to, sqlite3_extended_errcode(to), toPath));
     const int step = sqlite3_backup_step(backup, -1);
     const int finish = sqlite3_backup_finish(backup);
+    if ((step & 0xff) == SQLITE_NOTADB || (step & 0xff) == SQLITE_CORRUPT)
+        throw AdminError(openFailure(from, step, fromPath));
     if (step != SQLITE_DONE)
         throw AdminError(QStringLiteral("La copia a %1 no se completo: %2")
                              .arg(shown(toPath), QString::fromUtf8(sqlite3_errstr(step))));
@@ -143,7 +145,7 @@ void backupDatabase(const QString& database, const QString& backupFile) {
     partial.close();
     {
         const Database copy = openFile(partial.fileName(), SQLITE_OPEN_READWRITE);
-        copyPages(copy.get(), source.get(), backupFile);
+        copyPages(copy.get(), backupFile, source.get(), database);
         // The backup is one self-contained file, safe to copy to other media as it stands.
         setJournalMode(copy.get(), "DELETE", backupFile);
         requireSound(copy.get(), backupFile, QStringLiteral("La copia"));
@@ -180,7 +182,7 @@ void restoreDatabase(const QString& backupFile, const QString& database) {
         // Out of write-ahead logging, SQLite writes what a killed program left in the log into
         // the file and removes the log; the copy then replaces every page.
         setJournalMode(target.get(), "DELETE", database);
-        copyPages(target.get(), backup.get(), database);
+        copyPages(target.get(), database, backup.get(), backupFile);
         requireSound(target.get(), database, QStringLiteral("La base restaurada"));
         setJournalMode(target.get(), "WAL", database);
     }

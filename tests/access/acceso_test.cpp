@@ -10,6 +10,7 @@
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -469,6 +470,13 @@ TEST_F(Acceso, TheFirstKeyReplacesAHintWhereverTheCaretStands) {
         QTest::keyClicks(caja, QStringLiteral("GERENTE"));
         EXPECT_EQ(caja->text(), QStringLiteral("GERENTE")) << pista.toStdString();
     }
+    // Pasted, as typed.
+    QGuiApplication::clipboard()->setText(QStringLiteral("EMPRESA"));
+    dialogo.TxtDbName->clear();
+    dialogo.MensajeInicial(dialogo.TxtDbName);
+    dialogo.TxtDbName->setCursorPosition(5);
+    QTest::keyClick(dialogo.TxtDbName, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(dialogo.TxtDbName->text(), QStringLiteral("EMPRESA"));
     // A text of the operator's own is edited where the caret stands.
     dialogo.TxtUserId->setText(QStringLiteral("ANA"));
     dialogo.TxtUserId->setCursorPosition(1);

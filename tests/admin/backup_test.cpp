@@ -193,6 +193,8 @@ TEST(adminBackup, RefusalsChangeNothing) {
         {{QStringLiteral("restaurar"), folder.file(QStringLiteral("falta.db")), base},
          QStringLiteral("no existe")},
         {{QStringLiteral("respaldar"), base, text}, QStringLiteral("ya existe; no se sobrescribe")},
+        {{QStringLiteral("respaldar"), text, folder.file(QStringLiteral("c.db"))},
+         QStringLiteral("no es una base de datos SQLite")},
         {{QStringLiteral("respaldar"), folder.file(QStringLiteral("falta.db")),
           folder.file(QStringLiteral("c.db"))},
          QStringLiteral("no existe")},
