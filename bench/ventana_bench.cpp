@@ -67,10 +67,9 @@ QString createDatabase(const QTemporaryDir& folder, const Tabla& tabla) {
             "INSERT INTO BRELKATO SELECT substr('    ' || k, -4), 'tipo ' || k FROM n WHERE k <> %2;"
             "WITH RECURSIVE p(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM p WHERE k + 1 < %3), "
             "s(primeros, todos) AS (SELECT '#$&()*+,-./', '#$&()*+,-./0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ') "
-            "INSERT INTO BRELKATO SELECT substr(primeros, k / 103823 + 1, 1) || substr(todos, k / 2209 % 47 "
-            "+ 1, 1) "
-            "|| substr(todos, k / 47 % 47 + 1, 1) || substr(todos, k % 47 + 1, 1), 'propio ' || k FROM p, s "
-            "WHERE %3 > 0;")
+            "INSERT INTO BRELKATO SELECT substr(primeros, k / 103823 + 1, 1) "
+            "|| substr(todos, k / 2209 % 47 + 1, 1) || substr(todos, k / 47 % 47 + 1, 1) "
+            "|| substr(todos, k % 47 + 1, 1), 'propio ' || k FROM p, s WHERE %3 > 0;")
             .arg(tabla.mayor)
             .arg(tabla.libre)
             .arg(tabla.propios));

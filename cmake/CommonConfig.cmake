@@ -71,10 +71,8 @@ function(brelkato_add_test name)
         DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# Adds a test that runs a command (a script, a whole program) under its own time limit in seconds.
-function(brelkato_add_command_test name timeout)
-    cmake_parse_arguments(T "" "" "COMMAND;PROPERTIES" ${ARGN})
-    brelkato_test_timeout(limit ${timeout})
-    add_test(NAME ${name} COMMAND ${T_COMMAND})
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${limit} ${T_PROPERTIES})
+# Gives a test added with add_test (a script, a whole program) its own time limit in seconds.
+function(brelkato_test_time_limit test seconds)
+    brelkato_test_timeout(limit ${seconds})
+    set_tests_properties(${test} PROPERTIES TIMEOUT ${limit})
 endfunction()
