@@ -456,13 +456,14 @@ TEST_P(Concurrencia, ACodeStoredInTwoFormsNamesTheRightJustifiedRowForLookupSave
     EXPECT_EQ(guardado("  ab"), QStringLiteral("<ninguna>"));
     EXPECT_EQ(guardado("ab  "), QStringLiteral("Izquierda"));
 
-    // The other form is the code's row now.
+    // The other form is the code's row now; saved, it is stored as this window stores codes.
     confirmarCodigo(QStringLiteral("ab"));
     EXPECT_EQ(descripcion()->text(), QStringLiteral("Izquierda"));
     escribir(descripcion(), QStringLiteral("Izquierda nueva"));
     grabar();
     EXPECT_EQ(dialogos.shown().size(), 1u);
-    EXPECT_EQ(guardado("ab  "), QStringLiteral("Izquierda nueva"));
+    EXPECT_EQ(guardado("  ab"), QStringLiteral("Izquierda nueva"));
+    EXPECT_EQ(guardado("ab  "), QStringLiteral("<ninguna>"));
     EXPECT_EQ(filas(), 4);
 }
 
