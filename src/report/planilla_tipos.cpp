@@ -23,6 +23,7 @@
 #include <optional>
 #include <poll.h>
 #include <signal.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <system_error>
@@ -51,7 +52,9 @@ const char* const kPartesDelLibro[] = {
 // libxlsxwriter formats its numbers (column widths, margins) with the C library, which follows
 // the numeric locale Qt takes from the environment: under a Spanish desktop it would write
 // "10,71", which Excel rejects. While alive, this thread formats with the "C" numeric locale;
-// nothing else of the program sees the change.
+// nothing else of the program sees the change. It stands over the workbook's setting up and its
+// close, where such numbers are formatted; the rows are text cells whose row numbers are
+// integers, which no locale changes, and the operator's banner runs among them.
 class LocaleNumericoC {
 public:
     LocaleNumericoC()
@@ -66,18 +69,6 @@ public:
     }
     LocaleNumericoC(const LocaleNumericoC&) = delete;
     LocaleNumericoC& operator=(const LocaleNumericoC&) = delete;
-
-    // The program's own locale back while `accion` runs (the progress banner, the operator).
-    template <typename Accion> auto ConLocaleDelPrograma(Accion&& accion) {
-        struct Volver {
-            locale_t locale;
-            ~Volver() {
-                if (locale)
-                    uselocale(locale);
-            }
-        } volver{propio_ ? uselocale(anterior_) : static_cast<locale_t>(nullptr)};
-        return accion();
-    }
 
 private:
     locale_t propio_;
@@ -166,14 +157,11 @@ bool pareceEscape(QStringView texto, qsizetype i) {
     return true;
 }
 
-QByteArray textoDeCelda(const QString& texto) {
-    qsizetype desde = texto.indexOf(QLatin1String("_x"));
-    if (desde < 0)
-        return texto.toUtf8();
+QString conEscapes(const QString& texto) {
     QString escapado;
-    escapado.reserve(texto.size() + 14);
+    escapado.reserve(texto.size() + 12);
     qsizetype copiado = 0;
-    for (qsizetype i = desde; i < texto.size(); ++i) {
+    for (qsizetype i = 0; i < texto.size(); ++i) {
         if (texto[i] == u'_' && pareceEscape(texto, i)) {
             escapado += QStringView(texto).sliced(copiado, i - copiado);
             escapado += QLatin1String("_x005F");
@@ -181,14 +169,45 @@ QByteArray textoDeCelda(const QString& texto) {
         }
     }
     escapado += QStringView(texto).sliced(copiado);
-    return escapado.toUtf8();
+    return escapado;
+}
+
+// A cell's text in UTF-8 for the library, in `utf8` (kept from one cell to the next, so the rows
+// allocate nothing), escaped where it looks like an escape.
+const char* textoDeCelda(const QString& texto, std::string& utf8) {
+    utf8.clear();
+    bool escape = false;
+    for (const QChar caracter : texto) {
+        const char16_t c = caracter.unicode();
+        if (c < 0x80) {
+            escape = escape || (c == u'x' && !utf8.empty() && utf8.back() == '_');
+            utf8.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            utf8.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            utf8.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (!QChar::isSurrogate(c)) {
+            utf8.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            utf8.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            utf8.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            // Beyond the 16-bit range: Qt's conversion (pairs joined, a lone half replaced).
+            escape = texto.contains(QLatin1String("_x"));
+            const QByteArray convertido = texto.toUtf8();
+            utf8.assign(convertido.constData(), static_cast<std::size_t>(convertido.size()));
+            break;
+        }
+    }
+    if (escape) {
+        const QByteArray escapado = conEscapes(texto).toUtf8();
+        utf8.assign(escapado.constData(), static_cast<std::size_t>(escapado.size()));
+    }
+    return utf8.c_str();
 }
 
 void escribirTexto(lxw_worksheet* hoja, long fila, int columna, const QString& texto, lxw_format* formato,
-                   const QString& ruta, const QString& carpeta) {
-    const QByteArray utf8 = textoDeCelda(texto);
+                   const QString& ruta, const QString& carpeta, std::string& utf8) {
     comprobar(worksheet_write_string(hoja, static_cast<lxw_row_t>(fila), static_cast<lxw_col_t>(columna),
-                                     utf8.constData(), formato),
+                                     textoDeCelda(texto, utf8), formato),
               ruta, carpeta);
 }
 
@@ -209,6 +228,7 @@ std::optional<lxw_error> cerrarLibro(lxw_workbook* libro, const std::function<bo
     if (hijo == 0) {
         // Only the library runs here, then the process ends without running the program's exit.
         ::close(tubo[0]);
+        const LocaleNumericoC numerosC;
         const lxw_error resultado = workbook_close(libro);
         [[maybe_unused]] const auto escritos = ::write(tubo[1], &resultado, sizeof resultado);
         _exit(0);
@@ -325,7 +345,8 @@ Resultado EscribirPlanilla(const QString& ruta, const LectorTipos& lector, long 
     const QByteArray nombreTemporal = QFile::encodeName(rutaTemporal);
     QByteArray carpetaTemporal = QFile::encodeName(carpeta);
 
-    LocaleNumericoC numerosC;
+    std::optional<LocaleNumericoC> numerosC;
+    numerosC.emplace();
     lxw_workbook_options opciones{};
     opciones.constant_memory = LXW_TRUE;
     opciones.use_zip64 = LXW_TRUE;
@@ -347,8 +368,10 @@ Resultado EscribirPlanilla(const QString& ruta, const LectorTipos& lector, long 
     comprobar(worksheet_set_column(hoja, 0, 0, 10, texto), ruta, carpeta);
     comprobar(worksheet_set_column(hoja, 1, 1, 55, texto), ruta, carpeta);
     worksheet_freeze_panes(hoja, 1, 0);
-    escribirTexto(hoja, 0, 0, QStringLiteral("Código"), encabezado, ruta, carpeta);
-    escribirTexto(hoja, 0, 1, QStringLiteral("Descripción"), encabezado, ruta, carpeta);
+    std::string utf8;
+    escribirTexto(hoja, 0, 0, QStringLiteral("Código"), encabezado, ruta, carpeta, utf8);
+    escribirTexto(hoja, 0, 1, QStringLiteral("Descripción"), encabezado, ruta, carpeta, utf8);
+    numerosC.reset();
 
     long fila = 0;
     const bool completo = lector.Recorrer([&](const FilaTipo& tipo) {
@@ -356,17 +379,16 @@ Resultado EscribirPlanilla(const QString& ruta, const LectorTipos& lector, long 
         if (fila >= kFilasHoja)
             throw errorDeArchivo(
                 ruta, QStringLiteral("la tabla tiene más filas de las que admite una hoja de cálculo"));
-        escribirTexto(hoja, fila, 0, tipo.codigo, texto, ruta, carpeta);
+        escribirTexto(hoja, fila, 0, tipo.codigo, texto, ruta, carpeta, utf8);
         if (!tipo.descripcion.isEmpty())
-            escribirTexto(hoja, fila, 1, tipo.descripcion, texto, ruta, carpeta);
-        return numerosC.ConLocaleDelPrograma([&] { return avance(fila); });
+            escribirTexto(hoja, fila, 1, tipo.descripcion, texto, ruta, carpeta, utf8);
+        return avance(fila);
     });
     if (!completo)
         return Resultado::Cancelado; // the temporary files go with `libro` and `temporal`
     comprobar(worksheet_autofilter(hoja, 0, 0, static_cast<lxw_row_t>(fila), 1), ruta, carpeta);
 
-    const std::optional<lxw_error> cierre =
-        cerrarLibro(libro.get(), [&] { return numerosC.ConLocaleDelPrograma([&] { return avance(fila); }); });
+    const std::optional<lxw_error> cierre = cerrarLibro(libro.get(), [&] { return avance(fila); });
     if (!cierre)
         return Resultado::Cancelado;
     comprobar(*cierre, ruta, carpeta);

@@ -232,7 +232,15 @@ protected:
         const QString fallo = base->ejecutar(sql);
         EXPECT_TRUE(fallo.isEmpty()) << fallo.toStdString();
     }
-    void cargar(const std::vector<FilaTipo>& filas) { ejecutar(insertar(filas)); }
+    // In parts: a statement is one argument of psql's command line, which has a limit.
+    void cargar(const std::vector<FilaTipo>& filas) {
+        for (std::size_t desde = 0; desde < filas.size(); desde += 500) {
+            const auto hasta =
+                filas.begin() + static_cast<std::ptrdiff_t>(std::min(filas.size(), desde + 500));
+            ejecutar(
+                insertar(std::vector<FilaTipo>(filas.begin() + static_cast<std::ptrdiff_t>(desde), hasta)));
+        }
+    }
 
     ado::Connection& conexion() {
         auto& db = gDB();
@@ -747,6 +755,7 @@ TEST_P(Reportes, AFullDiskKeepsTheOldWorkbookAndSaysSo) {
     const QString carpetaChica = carpeta.path() + QStringLiteral("/chica");
     DiscoPequeno disco(carpetaChica, 4096);
     DISCO_PEQUENO_O_SALTAR(disco);
+    ASSERT_EQ(LectorTipos(conexion()).Contar(), 3000);
     const QString libro = carpetaChica + QStringLiteral("/Tipos de Vehiculos.xlsx");
     {
         QFile viejo(libro);
@@ -884,7 +893,7 @@ TEST_P(Reportes, ThePreviewsPageKeysTurnPagesWhereverTheFocusIs) {
 
 TEST_P(Reportes, TheBannerOfGuardarPdfStandsOverThePreview) {
     cargar(numeradas(2100));
-    conexion();
+    ASSERT_EQ(LectorTipos(conexion()).Contar(), 2100);
     const QString pdf = salida + QStringLiteral("/listado.pdf");
     bool visto = false;
     bool cartelVisto = false;
