@@ -48,6 +48,8 @@ const char* const kPartesDelLibro[] = {
     "docProps/core.xml",          "xl/workbook.xml",     "xl/styles.xml",
     "xl/_rels/workbook.xml.rels", "xl/theme/theme1.xml", "xl/worksheets/sheet1.xml",
 };
+// The sheet, whose rows are most of the workbook.
+constexpr const char* kHoja = "xl/worksheets/sheet1.xml";
 
 // libxlsxwriter formats its numbers (column widths, margins) with the C library, which follows
 // the numeric locale Qt takes from the environment: under a Spanish desktop it would write
@@ -263,10 +265,12 @@ std::optional<lxw_error> cerrarLibro(lxw_workbook* libro, const std::function<bo
 }
 
 // Reads the finished archive back through a zip reader: every part present, every member whole
-// (its size and checksum as recorded) and every XML part complete. A workbook the library could
-// not write completely (a temporary file that hit a full disk) fails here rather than replacing
-// the good one. Gives what is wrong, or an empty text.
-QString defectoDelLibro(const QByteArray& archivo) {
+// (its size and checksum as recorded) and every XML part complete. The sheet, most of the
+// archive, is judged by its size instead: it holds at least the rows the library kept in its
+// temporary file (`filasDeLaHoja` bytes), and a copy of them that hit a full disk is shorter.
+// A workbook the library could not write completely fails here rather than replacing the good
+// one. Gives what is wrong, or an empty text.
+QString defectoDelLibro(const QByteArray& archivo, qint64 filasDeLaHoja) {
     unzFile zip = unzOpen64(archivo.constData());
     if (!zip)
         return QStringLiteral("el libro escrito no es un archivo zip válido");
@@ -281,6 +285,12 @@ QString defectoDelLibro(const QByteArray& archivo) {
         if (unzGetCurrentFileInfo64(zip, &info, nombre, sizeof nombre, nullptr, 0, nullptr, 0) != UNZ_OK)
             return QStringLiteral("el índice del libro está dañado");
         const QString parte = QString::fromUtf8(nombre);
+        if (parte == QLatin1String(kHoja)) {
+            if (info.uncompressed_size <= static_cast<ZPOS64_T>(filasDeLaHoja) || info.compressed_size == 0)
+                return QStringLiteral("la hoja del libro quedó incompleta");
+            faltan.removeAll(parte);
+            continue;
+        }
         if (unzOpenCurrentFile(zip) != UNZ_OK)
             return QStringLiteral("la parte %1 del libro está dañada").arg(parte);
         ZPOS64_T leidos = 0;
@@ -388,11 +398,17 @@ Resultado EscribirPlanilla(const QString& ruta, const LectorTipos& lector, long 
         return Resultado::Cancelado; // the temporary files go with `libro` and `temporal`
     comprobar(worksheet_autofilter(hoja, 0, 0, static_cast<lxw_row_t>(fila), 1), ruta, carpeta);
 
+    // What the rows take in the library's temporary file, every one of them on disk.
+    struct stat filasEscritas {};
+    if (std::fflush(hoja->optimize_tmpfile) != 0 || std::ferror(hoja->optimize_tmpfile) ||
+        ::fstat(fileno(hoja->optimize_tmpfile), &filasEscritas) != 0)
+        throw errorDeArchivo(ruta, motivoDeSistema(errno));
+
     const std::optional<lxw_error> cierre = cerrarLibro(libro.get(), [&] { return avance(fila); });
     if (!cierre)
         return Resultado::Cancelado;
     comprobar(*cierre, ruta, carpeta);
-    const QString defecto = defectoDelLibro(nombreTemporal);
+    const QString defecto = defectoDelLibro(nombreTemporal, filasEscritas.st_size);
     if (!defecto.isEmpty())
         throw errorDelLibro(ruta, carpeta, defecto);
     libro.reset();

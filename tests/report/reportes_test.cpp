@@ -33,6 +33,7 @@
 #include <clocale>
 #include <cstdio>
 #include <map>
+#include <tuple>
 
 #include <sys/stat.h>
 
@@ -763,26 +764,33 @@ TEST_P(Reportes, AFullDiskKeepsTheOldWorkbookAndSaysSo) {
         viejo.write("el libro de ayer");
     }
 
-    // The disk fills while the rows are written (another program, another workstation).
-    {
+    // The disk fills (another program, another workstation) while the rows are written; or, with
+    // the rows all on disk, too little is left for compressing them into the archive.
+    const std::tuple<const char*, std::function<bool(long, int)>, qint64> momentos[] = {
+        {"while the rows are written", [](long hechas, int) { return hechas == 1000; }, 0},
+        {"before the archive is compressed", [](long, int completas) { return completas == 1; }, 64 * 1024},
+    };
+    for (const auto& [cuando, llenarAhora, dejar] : momentos) {
         const LectorTipos lector(conexion(), 500);
         const auto antes = archivosAbiertos(carpetaChica);
+        int completas = 0;
         try {
             reportes::EscribirPlanilla(libro, lector, 3000, [&](long hechas) {
-                if (hechas == 1000)
-                    disco.llenar();
+                completas += hechas == 3000;
+                if (llenarAhora(hechas, completas))
+                    disco.llenar(dejar);
                 return true;
             });
-            ADD_FAILURE() << "a workbook written on a full disk passed for complete";
+            ADD_FAILURE() << "a workbook written on a full disk passed for complete " << cuando;
         } catch (const platform::RuntimeError& error) {
             EXPECT_EQ(error.Number, 75);
             EXPECT_TRUE(error.Description.contains(QStringLiteral("el disco está lleno")))
-                << error.Description.toStdString();
+                << cuando << ": " << error.Description.toStdString();
         }
-        EXPECT_EQ(contenidoDe(libro), "el libro de ayer");
-        EXPECT_EQ(archivosDe(carpetaChica), "Tipos de Vehiculos.xlsx|relleno");
-        EXPECT_EQ(nuevosAbiertos(antes, archivosAbiertos(carpetaChica)), "");
-        ASSERT_TRUE(QFile::remove(carpetaChica + QStringLiteral("/relleno")));
+        EXPECT_EQ(contenidoDe(libro), "el libro de ayer") << cuando;
+        EXPECT_EQ(archivosDe(carpetaChica), "Tipos de Vehiculos.xlsx|relleno") << cuando;
+        EXPECT_EQ(nuevosAbiertos(antes, archivosAbiertos(carpetaChica)), "") << cuando;
+        ASSERT_TRUE(QFile::remove(carpetaChica + QStringLiteral("/relleno"))) << cuando;
     }
 
     // Too little room from the start: the operator is told in the suite's error dialog.
