@@ -38,7 +38,8 @@ constexpr long kFilasHoja = 1048576;
 
 // What a workbook takes on disk while it is written, per row: the rows' XML is kept in a
 // temporary file, copied once more into the sheet's part when the workbook is closed, and then
-// compressed into the archive. Measured on descriptions of 50 characters, with room to spare.
+// compressed into the archive: about 370 MB for 1,000,000 rows of usual descriptions, so 400
+// bytes a row leaves room to spare.
 constexpr qint64 kBytesPorFila = 400;
 constexpr qint64 kBytesFijos = 1 << 20;
 

@@ -258,6 +258,24 @@ protected:
 
     static bool seguir(long) { return true; }
 
+    // "Reporte" with its preview shown, on which `guion` acts as the operator.
+    void enLaVistaPrevia(const std::function<void(reportes::VistaPreviaListado&)>& guion) {
+        bool vista = false;
+        dialogos.answerModal([&](QDialog& ventana) {
+            auto* previa = dynamic_cast<reportes::VistaPreviaListado*>(&ventana);
+            EXPECT_NE(previa, nullptr);
+            if (!previa)
+                return 0;
+            vista = true;
+            previa->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(previa));
+            guion(*previa);
+            return 0;
+        });
+        reportes::Reporte(nullptr);
+        EXPECT_TRUE(vista);
+    }
+
     const reportes::EncabezadoListado encabezado{QStringLiteral("Transportes Ñandú S.A."),
                                                  QDateTime(QDate(2024, 4, 23), QTime(9, 5))};
     testing_support::TempFolder carpeta;
@@ -590,15 +608,8 @@ TEST_P(Reportes, ThePreviewShowsEachPageAndSavesThePdf) {
     cargar(numeradas(100));
     conexion();
     const QString pdf = salida + QStringLiteral("/listado.pdf");
-    bool visto = false;
-    dialogos.answerModal([&](QDialog& ventana) {
-        auto* vista = dynamic_cast<reportes::VistaPreviaListado*>(&ventana);
-        EXPECT_NE(vista, nullptr);
-        if (!vista)
-            return 0;
-        visto = true;
-        vista->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(vista));
+    enLaVistaPrevia([&](reportes::VistaPreviaListado& previa) {
+        auto* vista = &previa;
         EXPECT_EQ(vista->windowTitle(), QStringLiteral("Reporte - Tipos de Vehiculos"));
         EXPECT_EQ(vista->Filas(), 100);
         EXPECT_EQ(vista->Paginas(), 3);
@@ -613,10 +624,7 @@ TEST_P(Reportes, ThePreviewShowsEachPageAndSavesThePdf) {
 
         dialogos.answerFile(pdf.chopped(4)); // the extension is added
         QTest::mouseClick(vista->botonGuardarPdf(), Qt::LeftButton);
-        return 0;
     });
-    reportes::Reporte(nullptr);
-    EXPECT_TRUE(visto);
     EXPECT_EQ(dialogos.pending(), 0u);
     const QString texto = textoDePdf(pdf);
     EXPECT_TRUE(texto.contains(QStringLiteral("Transportes Ñandú S.A.")));
@@ -864,14 +872,8 @@ QWidget* conElFoco(QWidget* vista) {
 TEST_P(Reportes, ThePreviewsPageKeysTurnPagesWhereverTheFocusIs) {
     cargar(numeradas(200)); // five pages
     conexion();
-    bool visto = false;
-    dialogos.answerModal([&](QDialog& ventana) {
-        auto* vista = dynamic_cast<reportes::VistaPreviaListado*>(&ventana);
-        EXPECT_NE(vista, nullptr);
-        if (!vista)
-            return 0;
-        visto = true;
-        vista->show();
+    enLaVistaPrevia([&](reportes::VistaPreviaListado& previa) {
+        auto* vista = &previa;
         vista->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(vista));
         EXPECT_EQ(vista->Paginas(), 5);
@@ -893,26 +895,16 @@ TEST_P(Reportes, ThePreviewsPageKeysTurnPagesWhereverTheFocusIs) {
             EXPECT_EQ(vista->PaginaActual(), pagina) << "key " << tecla << " after a click, focus on "
                                                      << conElFoco(vista)->metaObject()->className();
         }
-        return 0;
     });
-    reportes::Reporte(nullptr);
-    EXPECT_TRUE(visto);
 }
 
 TEST_P(Reportes, TheBannerOfGuardarPdfStandsOverThePreview) {
     cargar(numeradas(2100));
     ASSERT_EQ(LectorTipos(conexion()).Contar(), 2100);
     const QString pdf = salida + QStringLiteral("/listado.pdf");
-    bool visto = false;
     bool cartelVisto = false;
-    dialogos.answerModal([&](QDialog& ventana) {
-        auto* vista = dynamic_cast<reportes::VistaPreviaListado*>(&ventana);
-        EXPECT_NE(vista, nullptr);
-        if (!vista)
-            return 0;
-        visto = true;
-        vista->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(vista));
+    enLaVistaPrevia([&](reportes::VistaPreviaListado& previa) {
+        auto* vista = &previa;
         dialogos.answerFile(pdf);
         // Looked at while the listing is written (the banner lets window events run).
         QTimer mirar;
@@ -932,10 +924,7 @@ TEST_P(Reportes, TheBannerOfGuardarPdfStandsOverThePreview) {
         mirar.start(0);
         QTest::mouseClick(vista->botonGuardarPdf(), Qt::LeftButton);
         mirar.stop();
-        return 0;
     });
-    reportes::Reporte(nullptr);
-    EXPECT_TRUE(visto);
     EXPECT_TRUE(cartelVisto);
     EXPECT_TRUE(textoDePdf(pdf).contains(QRegularExpression(QStringLiteral("Total de registros: 2\\D?100"))));
 }
