@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <QStringEncoder>
 #include <QTemporaryFile>
 
 #include <minizip/unzip.h>
@@ -178,29 +179,12 @@ QString conEscapes(const QString& texto) {
 // A cell's text in UTF-8 for the library, in `utf8` (kept from one cell to the next, so the rows
 // allocate nothing), escaped where it looks like an escape.
 const char* textoDeCelda(const QString& texto, std::string& utf8) {
-    utf8.clear();
-    bool escape = false;
-    for (const QChar caracter : texto) {
-        const char16_t c = caracter.unicode();
-        if (c < 0x80) {
-            escape = escape || (c == u'x' && !utf8.empty() && utf8.back() == '_');
-            utf8.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            utf8.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            utf8.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (!QChar::isSurrogate(c)) {
-            utf8.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            utf8.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            utf8.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            // Beyond the 16-bit range: Qt's conversion (pairs joined, a lone half replaced).
-            escape = texto.contains(QLatin1String("_x"));
-            const QByteArray convertido = texto.toUtf8();
-            utf8.assign(convertido.constData(), static_cast<std::size_t>(convertido.size()));
-            break;
-        }
-    }
-    if (escape) {
+    // Qt's encoder writes straight into the kept buffer (at most three bytes a UTF-16 unit).
+    static thread_local QStringEncoder codificador(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    utf8.resize(static_cast<std::size_t>(texto.size()) * 3 + 1);
+    char* fin = codificador.appendToBuffer(utf8.data(), texto);
+    utf8.resize(static_cast<std::size_t>(fin - utf8.data()));
+    if (utf8.find("_x") != std::string::npos) {
         const QByteArray escapado = conEscapes(texto).toUtf8();
         utf8.assign(escapado.constData(), static_cast<std::size_t>(escapado.size()));
     }
