@@ -216,7 +216,7 @@ int judge(const char* que, double medida, double permitido) {
 }
 
 int medir() {
-    const Medida medida = corto() ? Medida{2000, 20000, 1} : Medida{100000, 1000000, 5};
+    const Medida medida = corto() ? Medida{2000, 20000, 1} : Medida{100000, 1000000, 9};
     QTemporaryDir carpetaTemporal;
     if (!carpetaTemporal.isValid())
         fallar("no temporary folder");

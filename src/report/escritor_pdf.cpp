@@ -96,10 +96,11 @@ EscritorPdf::~EscritorPdf() {
 }
 
 void EscritorPdf::comprimir() {
-    // One compressor for every page: after the first page it allocates nothing.
+    // One compressor for every page: after the first page it allocates nothing. The fastest level
+    // already takes a listing's text to about a sixth.
     if (!compresor_) {
         compresor_ = std::make_unique<z_stream>();
-        if (deflateInit(compresor_.get(), Z_DEFAULT_COMPRESSION) != Z_OK) {
+        if (deflateInit(compresor_.get(), Z_BEST_SPEED) != Z_OK) {
             compresor_.reset();
             throw errorDeArchivo(ruta_, QStringLiteral("no se pudo comprimir la página"));
         }

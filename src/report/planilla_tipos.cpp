@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <QStringEncoder>
 #include <QTemporaryFile>
 
 #include <minizip/unzip.h>
@@ -23,6 +24,7 @@
 #include <optional>
 #include <poll.h>
 #include <signal.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <system_error>
@@ -37,7 +39,8 @@ constexpr long kFilasHoja = 1048576;
 
 // What a workbook takes on disk while it is written, per row: the rows' XML is kept in a
 // temporary file, copied once more into the sheet's part when the workbook is closed, and then
-// compressed into the archive. Measured on descriptions of 50 characters, with room to spare.
+// compressed into the archive: about 370 MB for 1,000,000 rows of usual descriptions, so 400
+// bytes a row leaves room to spare.
 constexpr qint64 kBytesPorFila = 400;
 constexpr qint64 kBytesFijos = 1 << 20;
 
@@ -47,11 +50,15 @@ const char* const kPartesDelLibro[] = {
     "docProps/core.xml",          "xl/workbook.xml",     "xl/styles.xml",
     "xl/_rels/workbook.xml.rels", "xl/theme/theme1.xml", "xl/worksheets/sheet1.xml",
 };
+// The sheet, whose rows are most of the workbook.
+constexpr const char* kHoja = "xl/worksheets/sheet1.xml";
 
 // libxlsxwriter formats its numbers (column widths, margins) with the C library, which follows
 // the numeric locale Qt takes from the environment: under a Spanish desktop it would write
 // "10,71", which Excel rejects. While alive, this thread formats with the "C" numeric locale;
-// nothing else of the program sees the change.
+// nothing else of the program sees the change. It stands over the workbook's setting up and its
+// close, where such numbers are formatted; the rows are text cells whose row numbers are
+// integers, which no locale changes, and the operator's banner runs among them.
 class LocaleNumericoC {
 public:
     LocaleNumericoC()
@@ -66,18 +73,6 @@ public:
     }
     LocaleNumericoC(const LocaleNumericoC&) = delete;
     LocaleNumericoC& operator=(const LocaleNumericoC&) = delete;
-
-    // The program's own locale back while `accion` runs (the progress banner, the operator).
-    template <typename Accion> auto ConLocaleDelPrograma(Accion&& accion) {
-        struct Volver {
-            locale_t locale;
-            ~Volver() {
-                if (locale)
-                    uselocale(locale);
-            }
-        } volver{propio_ ? uselocale(anterior_) : static_cast<locale_t>(nullptr)};
-        return accion();
-    }
 
 private:
     locale_t propio_;
@@ -166,14 +161,11 @@ bool pareceEscape(QStringView texto, qsizetype i) {
     return true;
 }
 
-QByteArray textoDeCelda(const QString& texto) {
-    qsizetype desde = texto.indexOf(QLatin1String("_x"));
-    if (desde < 0)
-        return texto.toUtf8();
+QString conEscapes(const QString& texto) {
     QString escapado;
-    escapado.reserve(texto.size() + 14);
+    escapado.reserve(texto.size() + 12);
     qsizetype copiado = 0;
-    for (qsizetype i = desde; i < texto.size(); ++i) {
+    for (qsizetype i = 0; i < texto.size(); ++i) {
         if (texto[i] == u'_' && pareceEscape(texto, i)) {
             escapado += QStringView(texto).sliced(copiado, i - copiado);
             escapado += QLatin1String("_x005F");
@@ -181,14 +173,28 @@ QByteArray textoDeCelda(const QString& texto) {
         }
     }
     escapado += QStringView(texto).sliced(copiado);
-    return escapado.toUtf8();
+    return escapado;
+}
+
+// A cell's text in UTF-8 for the library, in `utf8` (kept from one cell to the next, so the rows
+// allocate nothing), escaped where it looks like an escape.
+const char* textoDeCelda(const QString& texto, std::string& utf8) {
+    // Qt's encoder writes straight into the kept buffer (at most three bytes a UTF-16 unit).
+    static thread_local QStringEncoder codificador(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    utf8.resize(static_cast<std::size_t>(texto.size()) * 3 + 1);
+    char* fin = codificador.appendToBuffer(utf8.data(), texto);
+    utf8.resize(static_cast<std::size_t>(fin - utf8.data()));
+    if (utf8.find("_x") != std::string::npos) {
+        const QByteArray escapado = conEscapes(texto).toUtf8();
+        utf8.assign(escapado.constData(), static_cast<std::size_t>(escapado.size()));
+    }
+    return utf8.c_str();
 }
 
 void escribirTexto(lxw_worksheet* hoja, long fila, int columna, const QString& texto, lxw_format* formato,
-                   const QString& ruta, const QString& carpeta) {
-    const QByteArray utf8 = textoDeCelda(texto);
+                   const QString& ruta, const QString& carpeta, std::string& utf8) {
     comprobar(worksheet_write_string(hoja, static_cast<lxw_row_t>(fila), static_cast<lxw_col_t>(columna),
-                                     utf8.constData(), formato),
+                                     textoDeCelda(texto, utf8), formato),
               ruta, carpeta);
 }
 
@@ -209,6 +215,7 @@ std::optional<lxw_error> cerrarLibro(lxw_workbook* libro, const std::function<bo
     if (hijo == 0) {
         // Only the library runs here, then the process ends without running the program's exit.
         ::close(tubo[0]);
+        const LocaleNumericoC numerosC;
         const lxw_error resultado = workbook_close(libro);
         [[maybe_unused]] const auto escritos = ::write(tubo[1], &resultado, sizeof resultado);
         _exit(0);
@@ -243,10 +250,12 @@ std::optional<lxw_error> cerrarLibro(lxw_workbook* libro, const std::function<bo
 }
 
 // Reads the finished archive back through a zip reader: every part present, every member whole
-// (its size and checksum as recorded) and every XML part complete. A workbook the library could
-// not write completely (a temporary file that hit a full disk) fails here rather than replacing
-// the good one. Gives what is wrong, or an empty text.
-QString defectoDelLibro(const QByteArray& archivo) {
+// (its size and checksum as recorded) and every XML part complete. The sheet, most of the
+// archive, is judged by its size instead: it holds at least the rows the library kept in its
+// temporary file (`filasDeLaHoja` bytes), and a copy of them that hit a full disk is shorter.
+// A workbook the library could not write completely fails here rather than replacing the good
+// one. Gives what is wrong, or an empty text.
+QString defectoDelLibro(const QByteArray& archivo, qint64 filasDeLaHoja) {
     unzFile zip = unzOpen64(archivo.constData());
     if (!zip)
         return QStringLiteral("el libro escrito no es un archivo zip válido");
@@ -261,6 +270,12 @@ QString defectoDelLibro(const QByteArray& archivo) {
         if (unzGetCurrentFileInfo64(zip, &info, nombre, sizeof nombre, nullptr, 0, nullptr, 0) != UNZ_OK)
             return QStringLiteral("el índice del libro está dañado");
         const QString parte = QString::fromUtf8(nombre);
+        if (parte == QLatin1String(kHoja)) {
+            if (info.uncompressed_size <= static_cast<ZPOS64_T>(filasDeLaHoja) || info.compressed_size == 0)
+                return QStringLiteral("la hoja del libro quedó incompleta");
+            faltan.removeAll(parte);
+            continue;
+        }
         if (unzOpenCurrentFile(zip) != UNZ_OK)
             return QStringLiteral("la parte %1 del libro está dañada").arg(parte);
         ZPOS64_T leidos = 0;
@@ -325,7 +340,8 @@ Resultado EscribirPlanilla(const QString& ruta, const LectorTipos& lector, long 
     const QByteArray nombreTemporal = QFile::encodeName(rutaTemporal);
     QByteArray carpetaTemporal = QFile::encodeName(carpeta);
 
-    LocaleNumericoC numerosC;
+    std::optional<LocaleNumericoC> numerosC;
+    numerosC.emplace();
     lxw_workbook_options opciones{};
     opciones.constant_memory = LXW_TRUE;
     opciones.use_zip64 = LXW_TRUE;
@@ -347,8 +363,10 @@ Resultado EscribirPlanilla(const QString& ruta, const LectorTipos& lector, long 
     comprobar(worksheet_set_column(hoja, 0, 0, 10, texto), ruta, carpeta);
     comprobar(worksheet_set_column(hoja, 1, 1, 55, texto), ruta, carpeta);
     worksheet_freeze_panes(hoja, 1, 0);
-    escribirTexto(hoja, 0, 0, QStringLiteral("Código"), encabezado, ruta, carpeta);
-    escribirTexto(hoja, 0, 1, QStringLiteral("Descripción"), encabezado, ruta, carpeta);
+    std::string utf8;
+    escribirTexto(hoja, 0, 0, QStringLiteral("Código"), encabezado, ruta, carpeta, utf8);
+    escribirTexto(hoja, 0, 1, QStringLiteral("Descripción"), encabezado, ruta, carpeta, utf8);
+    numerosC.reset();
 
     long fila = 0;
     const bool completo = lector.Recorrer([&](const FilaTipo& tipo) {
@@ -356,21 +374,26 @@ Resultado EscribirPlanilla(const QString& ruta, const LectorTipos& lector, long 
         if (fila >= kFilasHoja)
             throw errorDeArchivo(
                 ruta, QStringLiteral("la tabla tiene más filas de las que admite una hoja de cálculo"));
-        escribirTexto(hoja, fila, 0, tipo.codigo, texto, ruta, carpeta);
+        escribirTexto(hoja, fila, 0, tipo.codigo, texto, ruta, carpeta, utf8);
         if (!tipo.descripcion.isEmpty())
-            escribirTexto(hoja, fila, 1, tipo.descripcion, texto, ruta, carpeta);
-        return numerosC.ConLocaleDelPrograma([&] { return avance(fila); });
+            escribirTexto(hoja, fila, 1, tipo.descripcion, texto, ruta, carpeta, utf8);
+        return avance(fila);
     });
     if (!completo)
         return Resultado::Cancelado; // the temporary files go with `libro` and `temporal`
     comprobar(worksheet_autofilter(hoja, 0, 0, static_cast<lxw_row_t>(fila), 1), ruta, carpeta);
 
-    const std::optional<lxw_error> cierre =
-        cerrarLibro(libro.get(), [&] { return numerosC.ConLocaleDelPrograma([&] { return avance(fila); }); });
+    // What the rows take in the library's temporary file, every one of them on disk.
+    struct stat filasEscritas {};
+    if (std::fflush(hoja->optimize_tmpfile) != 0 || std::ferror(hoja->optimize_tmpfile) ||
+        ::fstat(fileno(hoja->optimize_tmpfile), &filasEscritas) != 0)
+        throw errorDeArchivo(ruta, motivoDeSistema(errno));
+
+    const std::optional<lxw_error> cierre = cerrarLibro(libro.get(), [&] { return avance(fila); });
     if (!cierre)
         return Resultado::Cancelado;
     comprobar(*cierre, ruta, carpeta);
-    const QString defecto = defectoDelLibro(nombreTemporal);
+    const QString defecto = defectoDelLibro(nombreTemporal, filasEscritas.st_size);
     if (!defecto.isEmpty())
         throw errorDelLibro(ruta, carpeta, defecto);
     libro.reset();

@@ -33,6 +33,7 @@
 #include <clocale>
 #include <cstdio>
 #include <map>
+#include <tuple>
 
 #include <sys/stat.h>
 
@@ -232,7 +233,15 @@ protected:
         const QString fallo = base->ejecutar(sql);
         EXPECT_TRUE(fallo.isEmpty()) << fallo.toStdString();
     }
-    void cargar(const std::vector<FilaTipo>& filas) { ejecutar(insertar(filas)); }
+    // In parts: a statement is one argument of psql's command line, which has a limit.
+    void cargar(const std::vector<FilaTipo>& filas) {
+        for (std::size_t desde = 0; desde < filas.size(); desde += 500) {
+            const auto hasta =
+                filas.begin() + static_cast<std::ptrdiff_t>(std::min(filas.size(), desde + 500));
+            ejecutar(
+                insertar(std::vector<FilaTipo>(filas.begin() + static_cast<std::ptrdiff_t>(desde), hasta)));
+        }
+    }
 
     ado::Connection& conexion() {
         auto& db = gDB();
@@ -248,6 +257,24 @@ protected:
     }
 
     static bool seguir(long) { return true; }
+
+    // "Reporte" with its preview shown, on which `guion` acts as the operator.
+    void enLaVistaPrevia(const std::function<void(reportes::VistaPreviaListado&)>& guion) {
+        bool vista = false;
+        dialogos.answerModal([&](QDialog& ventana) {
+            auto* previa = dynamic_cast<reportes::VistaPreviaListado*>(&ventana);
+            EXPECT_NE(previa, nullptr);
+            if (!previa)
+                return 0;
+            vista = true;
+            previa->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(previa));
+            guion(*previa);
+            return 0;
+        });
+        reportes::Reporte(nullptr);
+        EXPECT_TRUE(vista);
+    }
 
     const reportes::EncabezadoListado encabezado{QStringLiteral("Transportes Ñandú S.A."),
                                                  QDateTime(QDate(2024, 4, 23), QTime(9, 5))};
@@ -581,15 +608,8 @@ TEST_P(Reportes, ThePreviewShowsEachPageAndSavesThePdf) {
     cargar(numeradas(100));
     conexion();
     const QString pdf = salida + QStringLiteral("/listado.pdf");
-    bool visto = false;
-    dialogos.answerModal([&](QDialog& ventana) {
-        auto* vista = dynamic_cast<reportes::VistaPreviaListado*>(&ventana);
-        EXPECT_NE(vista, nullptr);
-        if (!vista)
-            return 0;
-        visto = true;
-        vista->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(vista));
+    enLaVistaPrevia([&](reportes::VistaPreviaListado& previa) {
+        auto* vista = &previa;
         EXPECT_EQ(vista->windowTitle(), QStringLiteral("Reporte - Tipos de Vehiculos"));
         EXPECT_EQ(vista->Filas(), 100);
         EXPECT_EQ(vista->Paginas(), 3);
@@ -604,10 +624,7 @@ TEST_P(Reportes, ThePreviewShowsEachPageAndSavesThePdf) {
 
         dialogos.answerFile(pdf.chopped(4)); // the extension is added
         QTest::mouseClick(vista->botonGuardarPdf(), Qt::LeftButton);
-        return 0;
     });
-    reportes::Reporte(nullptr);
-    EXPECT_TRUE(visto);
     EXPECT_EQ(dialogos.pending(), 0u);
     const QString texto = textoDePdf(pdf);
     EXPECT_TRUE(texto.contains(QStringLiteral("Transportes Ñandú S.A.")));
@@ -747,6 +764,7 @@ TEST_P(Reportes, AFullDiskKeepsTheOldWorkbookAndSaysSo) {
     const QString carpetaChica = carpeta.path() + QStringLiteral("/chica");
     DiscoPequeno disco(carpetaChica, 4096);
     DISCO_PEQUENO_O_SALTAR(disco);
+    ASSERT_EQ(LectorTipos(conexion()).Contar(), 3000);
     const QString libro = carpetaChica + QStringLiteral("/Tipos de Vehiculos.xlsx");
     {
         QFile viejo(libro);
@@ -754,26 +772,33 @@ TEST_P(Reportes, AFullDiskKeepsTheOldWorkbookAndSaysSo) {
         viejo.write("el libro de ayer");
     }
 
-    // The disk fills while the rows are written (another program, another workstation).
-    {
+    // The disk fills (another program, another workstation) while the rows are written; or, with
+    // the rows all on disk, too little is left for compressing them into the archive.
+    const std::tuple<const char*, std::function<bool(long, int)>, qint64> momentos[] = {
+        {"while the rows are written", [](long hechas, int) { return hechas == 1000; }, 0},
+        {"before the archive is compressed", [](long, int completas) { return completas == 1; }, 64 * 1024},
+    };
+    for (const auto& [cuando, llenarAhora, dejar] : momentos) {
         const LectorTipos lector(conexion(), 500);
         const auto antes = archivosAbiertos(carpetaChica);
+        int completas = 0;
         try {
             reportes::EscribirPlanilla(libro, lector, 3000, [&](long hechas) {
-                if (hechas == 1000)
-                    disco.llenar();
+                completas += hechas == 3000;
+                if (llenarAhora(hechas, completas))
+                    disco.llenar(dejar);
                 return true;
             });
-            ADD_FAILURE() << "a workbook written on a full disk passed for complete";
+            ADD_FAILURE() << "a workbook written on a full disk passed for complete " << cuando;
         } catch (const platform::RuntimeError& error) {
             EXPECT_EQ(error.Number, 75);
             EXPECT_TRUE(error.Description.contains(QStringLiteral("el disco está lleno")))
-                << error.Description.toStdString();
+                << cuando << ": " << error.Description.toStdString();
         }
-        EXPECT_EQ(contenidoDe(libro), "el libro de ayer");
-        EXPECT_EQ(archivosDe(carpetaChica), "Tipos de Vehiculos.xlsx|relleno");
-        EXPECT_EQ(nuevosAbiertos(antes, archivosAbiertos(carpetaChica)), "");
-        ASSERT_TRUE(QFile::remove(carpetaChica + QStringLiteral("/relleno")));
+        EXPECT_EQ(contenidoDe(libro), "el libro de ayer") << cuando;
+        EXPECT_EQ(archivosDe(carpetaChica), "Tipos de Vehiculos.xlsx|relleno") << cuando;
+        EXPECT_EQ(nuevosAbiertos(antes, archivosAbiertos(carpetaChica)), "") << cuando;
+        ASSERT_TRUE(QFile::remove(carpetaChica + QStringLiteral("/relleno"))) << cuando;
     }
 
     // Too little room from the start: the operator is told in the suite's error dialog.
@@ -847,14 +872,8 @@ QWidget* conElFoco(QWidget* vista) {
 TEST_P(Reportes, ThePreviewsPageKeysTurnPagesWhereverTheFocusIs) {
     cargar(numeradas(200)); // five pages
     conexion();
-    bool visto = false;
-    dialogos.answerModal([&](QDialog& ventana) {
-        auto* vista = dynamic_cast<reportes::VistaPreviaListado*>(&ventana);
-        EXPECT_NE(vista, nullptr);
-        if (!vista)
-            return 0;
-        visto = true;
-        vista->show();
+    enLaVistaPrevia([&](reportes::VistaPreviaListado& previa) {
+        auto* vista = &previa;
         vista->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(vista));
         EXPECT_EQ(vista->Paginas(), 5);
@@ -876,26 +895,16 @@ TEST_P(Reportes, ThePreviewsPageKeysTurnPagesWhereverTheFocusIs) {
             EXPECT_EQ(vista->PaginaActual(), pagina) << "key " << tecla << " after a click, focus on "
                                                      << conElFoco(vista)->metaObject()->className();
         }
-        return 0;
     });
-    reportes::Reporte(nullptr);
-    EXPECT_TRUE(visto);
 }
 
 TEST_P(Reportes, TheBannerOfGuardarPdfStandsOverThePreview) {
     cargar(numeradas(2100));
-    conexion();
+    ASSERT_EQ(LectorTipos(conexion()).Contar(), 2100);
     const QString pdf = salida + QStringLiteral("/listado.pdf");
-    bool visto = false;
     bool cartelVisto = false;
-    dialogos.answerModal([&](QDialog& ventana) {
-        auto* vista = dynamic_cast<reportes::VistaPreviaListado*>(&ventana);
-        EXPECT_NE(vista, nullptr);
-        if (!vista)
-            return 0;
-        visto = true;
-        vista->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(vista));
+    enLaVistaPrevia([&](reportes::VistaPreviaListado& previa) {
+        auto* vista = &previa;
         dialogos.answerFile(pdf);
         // Looked at while the listing is written (the banner lets window events run).
         QTimer mirar;
@@ -915,10 +924,7 @@ TEST_P(Reportes, TheBannerOfGuardarPdfStandsOverThePreview) {
         mirar.start(0);
         QTest::mouseClick(vista->botonGuardarPdf(), Qt::LeftButton);
         mirar.stop();
-        return 0;
     });
-    reportes::Reporte(nullptr);
-    EXPECT_TRUE(visto);
     EXPECT_TRUE(cartelVisto);
     EXPECT_TRUE(textoDePdf(pdf).contains(QRegularExpression(QStringLiteral("Total de registros: 2\\D?100"))));
 }
