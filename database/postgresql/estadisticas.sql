@@ -18,3 +18,14 @@ CREATE TABLE TA_CONFIGURACION (
 
 INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor, ValorAux, PoliticaNegocio)
     VALUES ('BaseDeDatos', 'TIMEOUT', '90', '', false);
+
+-- How the schema spells each column (PostgreSQL keeps them in small letters); the ODBC provider
+-- gives these spellings to the columns of "SELECT *" (schema.sql says more).
+CREATE TABLE brk_nombres_columnas (
+    tabla   varchar(128) COLLATE brk_ci_as NOT NULL,
+    columna varchar(128) COLLATE brk_ci_as NOT NULL,
+    PRIMARY KEY (tabla, columna)
+);
+
+INSERT INTO brk_nombres_columnas (tabla, columna)
+SELECT 'TA_CONFIGURACION', unnest(ARRAY['Grupo', 'Clave', 'Valor', 'ValorAux', 'PoliticaNegocio']);

@@ -165,3 +165,40 @@ CREATE VIEW SS_MA_CUENTAS AS
 
 CREATE VIEW SS_V_TA_FAMILIAS AS
     SELECT IdFamilia, Descripcion FROM TA_FAMILIAS;
+
+-- PostgreSQL keeps the names above in small letters; SQL Server names the columns of a result as
+-- the schema writes them, and the program shows and keys on those names (a list's headers, a
+-- mask's columns, the width file). Each column of every table and view above is spelled here; the
+-- ODBC provider reads the spellings once per connection and gives them to the columns a statement
+-- does not name itself ("SELECT *"). A table of its own, with the prefix of the collation, rather
+-- than comments on the columns, which are the company's to write.
+CREATE TABLE brk_nombres_columnas (
+    tabla   varchar(128) COLLATE brk_ci_as NOT NULL,
+    columna varchar(128) COLLATE brk_ci_as NOT NULL,
+    PRIMARY KEY (tabla, columna)
+);
+
+INSERT INTO brk_nombres_columnas (tabla, columna)
+SELECT t.tabla, unnest(t.columnas) FROM (VALUES
+    ('BRELKATO', ARRAY['codigo', 'descripcion']),
+    ('TA_USUARIOS', ARRAY['Nombre', 'SISTEMA', 'Password', 'Administrador', 'UNegocio', 'verproforma',
+                          'clasepusa']),
+    ('TA_CONFIGURACION', ARRAY['Grupo', 'Clave', 'Valor', 'ValorAux', 'PoliticaNegocio']),
+    ('AUX_ERR', ARRAY['Id', 'Proceso', 'FECHA', 'Error', 'Descripcion', 'sql', 'PC', 'Usuario']),
+    ('Control_Acceso', ARRAY['Id', 'Maquina', 'Usuario', 'Formulario', 'Tarea', 'Ingreso', 'EGRESO',
+                             'NombreUsuario']),
+    ('TA_MENU', ARRAY['Clave', 'Proceso', 'Nombre']),
+    ('TA_TAREAS', ARRAY['USUARIO', 'TAREA']),
+    ('V_MV_CPTEACCIONES', ARRAY['Id', 'TC', 'IdComprobante', 'IdComplemento', 'Tipo_accion', 'FECHAHORA',
+                                'Usuario', 'PC', 'SYSTEMUSER', 'Proceso', 'ProcesoLote', 'Cuenta']),
+    ('V_MV_FALTANTES', ARRAY['Id', 'FechaHora', 'IdArticulo', 'Descripcion', 'Usuario']),
+    ('TA_UNIDADNEGOCIO', ARRAY['codigo', 'Descripcion', 'razon_social', 'Cuit', 'PDV']),
+    ('v_ta_unidadNegocio', ARRAY['codigo', 'Descripcion', 'razon_social', 'Cuit', 'PDV']),
+    ('TA_FAMILIAS', ARRAY['IdFamilia', 'Descripcion']),
+    ('V_TA_FAMILIAS', ARRAY['IdFamilia', 'Descripcion']),
+    ('MA_CUENTAS', ARRAY['CODIGO', 'DESCRIPCION', 'Confidencial']),
+    ('TA_CCOSTO', ARRAY['CODIGO', 'DESCRIPCION']),
+    ('MA_POSICIONES', ARRAY['IDPOSICION', 'DESCRIPCION']),
+    ('SS_MA_CUENTAS', ARRAY['CODIGO', 'DESCRIPCION', 'Confidencial']),
+    ('SS_V_TA_FAMILIAS', ARRAY['IdFamilia', 'Descripcion'])
+) AS t (tabla, columnas);

@@ -222,4 +222,79 @@ TEST_F(adoPgServer, ASessionEndedByTheServerIsALostLink) {
     EXPECT_EQ(db_.Errors().Item(0).SQLState, QStringLiteral("08S01"));
 }
 
+// PostgreSQL keeps the schema's names in small letters; SQL Server names the columns of "SELECT *"
+// as the schema writes them (database/postgresql/schema.sql), and names the statement writes as
+// the statement writes them.
+TEST_F(adoPgServer, ColumnsAreNamedAsTheSchemaOrTheStatementWritesThem) {
+    ASSERT_TRUE(base_.comoAdministrador(QStringLiteral(
+        "CREATE TABLE OTRA_DE_LA_EMPRESA (IdOtra int, Descripcion varchar(10)); GRANT SELECT ON "
+        "OTRA_DE_LA_EMPRESA TO PUBLIC")));
+    Connection db; // opened after the company's own table was made
+    db.Open(base_.cadenaAdo());
+    const struct {
+        const char* sql;
+        QStringList names;
+    } cases[] = {
+        {"SELECT * FROM V_TA_FAMILIAS", {"IdFamilia", "Descripcion"}},
+        {"SELECT * FROM TA_FAMILIAS WHERE 1 = 0", {"IdFamilia", "Descripcion"}},
+        {"SELECT * FROM BRELKATO", {"codigo", "descripcion"}},
+        {"SELECT * FROM SS_MA_CUENTAS", {"CODIGO", "DESCRIPCION", "Confidencial"}},
+        {"SELECT * FROM Control_Acceso",
+         {"Id", "Maquina", "Usuario", "Formulario", "Tarea", "Ingreso", "EGRESO", "NombreUsuario"}},
+        // One name spelled differently by two tables: each column takes its own table's spelling.
+        {"SELECT f.*, c.*, b.* FROM TA_FAMILIAS f, TA_CCOSTO c, BRELKATO b",
+         {"IdFamilia", "Descripcion", "CODIGO", "DESCRIPCION", "codigo", "descripcion"}},
+        // The statement's own spelling wins, an alias's too.
+        {"SELECT IDFAMILIA, descripcion AS Detalle, 1 AS uno FROM V_TA_FAMILIAS",
+         {"IDFAMILIA", "Detalle", "uno"}},
+        {"SELECT *, 1 AS [Número] FROM V_TA_FAMILIAS", {"IdFamilia", "Descripcion", "Número"}},
+        // A table the schema does not spell keeps the names the server gives.
+        {"SELECT * FROM OTRA_DE_LA_EMPRESA", {"idotra", "descripcion"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        Recordset rs = db.Execute(QString::fromUtf8(c.sql));
+        QStringList names;
+        for (long i = 0; i < rs.Fields().Count(); ++i)
+            names << rs.Fields(i).Name();
+        EXPECT_EQ(names.join(u',').toStdString(), c.names.join(u',').toStdString());
+    }
+    // Every column of the schema's tables and views has its spelling, and every spelling a column.
+    ASSERT_EQ(
+        base_.psql(
+            base_.nombre(), base_.nombre(),
+            {QStringLiteral("-c"),
+             QStringLiteral("SELECT c.table_name || '.' || c.column_name FROM information_schema.columns c "
+                            "WHERE c.table_schema = 'public' AND c.table_name <> 'brk_nombres_columnas' "
+                            "AND c.table_name <> 'otra_de_la_empresa' AND NOT EXISTS (SELECT 1 FROM "
+                            "brk_nombres_columnas s WHERE lower(s.tabla) COLLATE \"C\" = c.table_name AND "
+                            "lower(s.columna) COLLATE \"C\" = c.column_name) "
+                            "UNION ALL SELECT s.tabla || '.' || s.columna FROM brk_nombres_columnas s "
+                            "WHERE NOT EXISTS (SELECT 1 FROM information_schema.columns c WHERE "
+                            "lower(s.tabla) COLLATE \"C\" = c.table_name AND lower(s.columna) COLLATE \"C\" "
+                            "= c.column_name)")}),
+        0)
+        << base_.errores().toStdString();
+    EXPECT_EQ(base_.salida(), QString());
+    db.closeQuietly();
+}
+
+// A database made before the scripts recorded the spellings works as before: the names of
+// "SELECT *" stay as the server gives them, and a transaction is not disturbed.
+TEST_F(adoPgServer, ADatabaseWithoutTheSpellingsKeepsTheServersNames) {
+    ASSERT_TRUE(base_.comoAdministrador(QStringLiteral("DROP TABLE brk_nombres_columnas")));
+    Connection db;
+    db.Open(base_.cadenaAdo());
+    db.BeginTrans();
+    db.Execute(QStringLiteral("INSERT INTO TA_FAMILIAS (IdFamilia, Descripcion) VALUES ('F1', 'Frenos')"));
+    Recordset rs = db.Execute(QStringLiteral("SELECT * FROM V_TA_FAMILIAS"));
+    ASSERT_EQ(rs.Fields().Count(), 2);
+    EXPECT_EQ(rs.Fields(0).Name(), QStringLiteral("idfamilia"));
+    EXPECT_EQ(rs.Fields(1).Name(), QStringLiteral("descripcion"));
+    EXPECT_EQ(rs.Fields(1).Value().toText(), QStringLiteral("Frenos"));
+    db.CommitTrans();
+    EXPECT_EQ(texto(QStringLiteral("SELECT COUNT(*) FROM TA_FAMILIAS")), QStringLiteral("1"));
+    db.closeQuietly();
+}
+
 } // namespace

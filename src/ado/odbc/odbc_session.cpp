@@ -7,6 +7,7 @@
 
 #include "../pgsql/pg_errors.h"
 #include "../pgsql/pg_rewriter.h"
+#include "../pgsql/pg_spellings.h"
 
 #include <QFileInfo>
 
@@ -63,8 +64,10 @@ public:
             connection_ = SQL_NULL_HDBC;
             throw detail::ProviderFailure(errors::ProviderFailure, std::move(records));
         }
-        if (postgreSql_)
+        if (postgreSql_) {
             waitForLocks(0);
+            readColumnSpellings();
+        }
     }
 
     QString providerName() const override { return QStringLiteral("ODBC"); }
@@ -147,6 +150,31 @@ private:
         }
     }
 
+    // The schema's spellings of the column names, read once per connection. A database made before
+    // the scripts recorded them, or a user who may not read them, leaves the names as the server
+    // gives them; the table is looked for first, so that no failed statement reaches the server.
+    void readColumnSpellings() {
+        try {
+            const QString table = QString::fromLatin1(pgsql::columnSpellingsTable);
+            if (!rowsOf(QStringLiteral("SELECT 1 WHERE to_regclass('%1') IS NOT NULL").arg(table), 1).empty())
+                for (const Row& row : rowsOf(QStringLiteral("SELECT tabla, columna FROM %1").arg(table), 2))
+                    spellings_.add(text(row[0]), text(row[1]));
+        } catch (const detail::ProviderFailure&) {
+        }
+    }
+
+    std::vector<Row> rowsOf(const QString& sql, std::size_t count) {
+        auto statement = newStatement();
+        check(SQLExecDirectW(statement->handle, const_cast<SQLWCHAR*>(wide(sql)), SQL_NTS), SQL_HANDLE_STMT,
+              statement->handle, "SQLExecDirect");
+        const std::vector<Column> columns = textColumns(count);
+        std::vector<Row> rows;
+        Row row;
+        while (fetchRow(statement->handle, columns, row))
+            rows.push_back(row);
+        return rows;
+    }
+
     QString dialect(const QString& sql) const { return postgreSql_ ? pgsql::rewriteSql(sql) : sql; }
 
     // A failure on a link the server or the network dropped is reported as SQL Server reports it
@@ -193,7 +221,8 @@ private:
     // reports an error of a batch's later statement only when its result is reached) raises every
     // diagnostic record gathered so far, the notices of the earlier results first.
     // On PostgreSQL, `written` is the statement as the program wrote it, whose letter case the
-    // result's column names take back (pgsql::namesAsWritten).
+    // result's column names take back (pgsql::namesAsWritten); the names it does not write take
+    // the schema's spelling (pgsql::ColumnSpellings).
     detail::ExecuteResult run(const QString& sql, const QString* written = nullptr) {
         auto statement = newStatement();
         std::vector<Error> notices;
@@ -214,7 +243,10 @@ private:
                     QStringList names;
                     for (const Column& column : columns)
                         names.append(column.name);
-                    names = pgsql::namesAsWritten(*written, names);
+                    names = pgsql::namesAsWritten(*written, names, [&](qsizetype i) {
+                        const Column& column = columns[static_cast<std::size_t>(i)];
+                        return spellings_.spell(column.name, column.baseTable);
+                    });
                     for (std::size_t i = 0; i < columns.size(); ++i)
                         columns[i].name = names.at(static_cast<qsizetype>(i));
                 }
@@ -405,6 +437,7 @@ private:
     bool inTransaction_ = false;
     long timeout_ = 0;
     bool postgreSql_ = false;
+    pgsql::ColumnSpellings spellings_;
 };
 
 } // namespace

@@ -429,19 +429,25 @@ QString rewriteSql(const QString& sql) {
     return joined(tokens, 0, tokens.size());
 }
 
-QStringList namesAsWritten(const QString& sql, const QStringList& names) {
+QStringList namesAsWritten(const QString& sql, const QStringList& names,
+                           const std::function<QString(qsizetype)>& unwritten) {
     const std::vector<Token> tokens = tokenize(sql);
     QStringList spelled = names;
-    for (QString& name : spelled) {
+    for (qsizetype i = 0; i < spelled.size(); ++i) {
+        QString& name = spelled[i];
+        bool written = false;
         for (const Token& token : tokens) {
-            const QString written = token.kind == Kind::Name && token.text.size() >= 2
-                                        ? token.text.mid(1, token.text.size() - 2)
-                                        : (token.kind == Kind::Word ? token.text : QString());
-            if (!written.isEmpty() && written.compare(name, Qt::CaseInsensitive) == 0) {
-                name = written;
+            const QString text = token.kind == Kind::Name && token.text.size() >= 2
+                                     ? token.text.mid(1, token.text.size() - 2)
+                                     : (token.kind == Kind::Word ? token.text : QString());
+            if (!text.isEmpty() && text.compare(name, Qt::CaseInsensitive) == 0) {
+                name = text;
+                written = true;
                 break;
             }
         }
+        if (!written && unwritten)
+            name = unwritten(i);
     }
     return spelled;
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace ado::pgsql {
 
 // The collation the PostgreSQL scripts give every text column (database/postgresql/schema.sql):
@@ -38,7 +40,9 @@ QString rewriteSql(const QString& sql);
 // PostgreSQL folds the unquoted names of a statement to small letters, and names the result's
 // columns so; SQL Server names them as the statement writes them. Each name that the statement
 // writes (any letter case) takes the statement's spelling, the first one met; names the statement
-// does not write ("SELECT *") stay as the server gives them.
-QStringList namesAsWritten(const QString& sql, const QStringList& names);
+// does not write ("SELECT *") take unwritten(their index) when it is given (the schema's spelling,
+// pg_spellings.h), or stay as the server gives them.
+QStringList namesAsWritten(const QString& sql, const QStringList& names,
+                           const std::function<QString(qsizetype)>& unwritten = {});
 
 } // namespace ado::pgsql
