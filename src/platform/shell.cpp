@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QStringList>
 #include <QUrl>
@@ -71,6 +72,24 @@ bool openWithDesktop(const QString& target, const QString& parameters, const QSt
     const QString opener = QStringLiteral("xdg-open");
 #endif
     return QProcess::startDetached(opener, arguments, folder);
+#endif
+}
+
+bool desktopHasProgramFor(const QString& file) {
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    Q_UNUSED(file);
+    return true;
+#else
+    const QString type = QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchExtension).name();
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), type});
+    if (!query.waitForFinished(5000)) {
+        query.kill();
+        query.waitForFinished(1000);
+        return false;
+    }
+    return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0 &&
+           !query.readAllStandardOutput().trimmed().isEmpty();
 #endif
 }
 

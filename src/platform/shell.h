@@ -16,4 +16,10 @@ QString signedOnUserName();
 // the opener started; it is not waited for.
 bool openWithDesktop(const QString& target, const QString& parameters, const QString& folder);
 
+// Whether the desktop has a program for files of this kind (by the file's name), so that
+// openWithDesktop would show it to the operator. Windows and macOS tell only when the file is
+// opened (openWithDesktop answers false then): true there. Other systems: the freedesktop.org
+// association (xdg-mime) of the file's type; false without one, or without xdg-mime.
+bool desktopHasProgramFor(const QString& file);
+
 } // namespace platform

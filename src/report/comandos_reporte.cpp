@@ -10,11 +10,11 @@
 #include "data/db_dll.h"
 #include "platform/error_styles.h"
 #include "platform/operator_dialogs.h"
-#include "platform/value.h"
+#include "platform/shell.h"
 #include "services/configuracion.h"
-#include "services/servicios.h"
 
 #include <QDateTime>
+#include <QDir>
 
 namespace reportes {
 
@@ -54,8 +54,19 @@ void Planilla(QWidget* ventana) {
         const long total = lector.Contar();
         ProgresoFilas progreso(QStringLiteral("Planilla"), QStringLiteral("Generando la planilla"), total,
                                ventana);
-        if (EscribirPlanilla(ruta, lector, total, progreso.avance()) == Resultado::Completo)
-            services::AbrirDocumento(ruta, platform::Value::fromBoolean(true));
+        if (EscribirPlanilla(ruta, lector, total, progreso.avance()) != Resultado::Completo)
+            return;
+        if (platform::desktopHasProgramFor(ruta) && platform::openWithDesktop(ruta, QString(), QString()))
+            return;
+        // Written but not shown: the operator must know where it is.
+        platform::MessageBoxRequest aviso;
+        aviso.title = QStringLiteral("Planilla");
+        aviso.icon = platform::Icon::Information;
+        aviso.text = QStringLiteral("La planilla se grabó en el archivo:\n%1\n\nEste escritorio no tiene un "
+                                    "programa para abrir archivos .xlsx: ábrala con la planilla de "
+                                    "cálculo que use.")
+                         .arg(QDir::toNativeSeparators(ruta));
+        platform::dialogs().messageBox(aviso);
     });
 }
 

@@ -542,21 +542,34 @@ TEST_P(Reportes, TheBannerShowsOnALargeTableAndItsCancelStops) {
     EXPECT_FALSE(grande.Avanzar(513));
 }
 
+// The desktop's opener and its table of associations, replaced by scripts in a folder put first
+// in PATH: xdg-open notes what it was asked to open in `nota`; xdg-mime names the program for
+// .xlsx files, or none when `programa` is empty.
+namespace {
+void escritorioDePrueba(const QString& carpeta, const QString& nota, const QString& programa) {
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    const auto guion = [&](const QString& nombre, const QString& texto) {
+        QFile archivo(carpeta + u'/' + nombre);
+        ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+        archivo.write(texto.toUtf8());
+        archivo.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    guion(QStringLiteral("xdg-open"),
+          QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1.tmp' && mv '%1.tmp' '%1'\n").arg(nota));
+    guion(QStringLiteral("xdg-mime"),
+          QStringLiteral("#!/bin/sh\n[ \"$1 $2 $3\" = \"query default "
+                         "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet\" ] && "
+                         "printf '%1'\nexit 0\n")
+              .arg(programa.isEmpty() ? QString() : programa + QStringLiteral("\\n")));
+}
+} // namespace
+
 TEST_P(Reportes, PlanillaAsksWhereWritesAndOpensTheWorkbook) {
     cargar(kTipos);
     conexion();
-    // The desktop's opener, replaced by a script that notes what it was asked to open.
     const QString abridor = carpeta.path() + QStringLiteral("/bin");
-    ASSERT_TRUE(QDir().mkpath(abridor));
     const QString nota = carpeta.file(QStringLiteral("abierto.txt"));
-    {
-        QFile guion(abridor + QStringLiteral("/xdg-open"));
-        ASSERT_TRUE(guion.open(QIODevice::WriteOnly));
-        guion.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1.tmp' && mv '%1.tmp' '%1'\n")
-                        .arg(nota)
-                        .toUtf8());
-        guion.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    escritorioDePrueba(abridor, nota, QStringLiteral("libreoffice-calc.desktop"));
     const QByteArray camino = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(abridor) + ':' + camino);
 
@@ -582,6 +595,35 @@ TEST_P(Reportes, PlanillaAsksWhereWritesAndOpensTheWorkbook) {
     dialogos.answerFile(std::nullopt);
     reportes::Planilla(nullptr);
     EXPECT_EQ(dialogos.pending(), 0u);
+}
+
+TEST_P(Reportes, APlanillaTheDesktopCannotOpenSaysWhereItWasWritten) {
+    cargar(kTipos);
+    conexion();
+    const QString abridor = carpeta.path() + QStringLiteral("/bin");
+    const QString nota = carpeta.file(QStringLiteral("abierto.txt"));
+    escritorioDePrueba(abridor, nota, QString());
+    const QByteArray camino = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(abridor) + ':' + camino);
+
+    dialogos.answerFile(salida + QStringLiteral("/Tipos de Vehiculos"));
+    dialogos.answerMessage(platform::answer::OK);
+    reportes::Planilla(nullptr);
+    qputenv("PATH", camino);
+
+    const QString libro = salida + QStringLiteral("/Tipos de Vehiculos.xlsx");
+    EXPECT_TRUE(QFile::exists(libro));
+    ASSERT_EQ(dialogos.shown().size(), 2u);
+    const auto& aviso = dialogos.last();
+    EXPECT_EQ(aviso.title, QStringLiteral("Planilla"));
+    EXPECT_EQ(aviso.icon, platform::Icon::Information);
+    EXPECT_EQ(aviso.buttons, platform::Buttons::OK);
+    EXPECT_TRUE(aviso.text.contains(QDir::toNativeSeparators(libro))) << aviso.text.toStdString();
+    EXPECT_TRUE(aviso.text.contains(QStringLiteral("no tiene un programa para abrir archivos .xlsx")))
+        << aviso.text.toStdString();
+    // Nothing was handed to an opener that has no program to start.
+    QTest::qWait(300);
+    EXPECT_FALSE(QFile::exists(nota));
 }
 
 TEST_P(Reportes, AFailedPlanillaShowsTheErrorDialogRetriesAndLeavesNoFile) {
