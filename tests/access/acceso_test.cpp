@@ -6,11 +6,13 @@
 #include "data/global_state.h"
 #include "platform/files.h"
 #include "support/base_postgres.h"
+#include "support/dialogs_with_actions.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -19,6 +21,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 
@@ -261,6 +264,43 @@ TEST_F(Acceso, RegisteringAPostgreSqlDatabaseStoresIt) {
         << dialogos.last().text.toStdString();
     EXPECT_EQ(acceso::LeerConexiones(bases).size(), 1u);
     data::gDB().gCnn.closeQuietly();
+}
+
+// BASES.TXT keeps the suite's code page: a database whose path holds letters Windows-1252 cannot
+// write would be stored with "?" and be unusable when picked. The registration is refused with a
+// message naming those letters, and the file is not written.
+TEST_F(Acceso, RegisteringLettersTheFileCannotHoldIsRefused) {
+    const QString base = carpeta.file(QStringLiteral("Łódź.db"));
+    {
+        QFile archivo(base);
+        ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+    }
+    frmAcceso dialogo;
+    dialogo.TxtDbName->setText(base);
+    dialogo.TxtServidor->setText(QStringLiteral("sqlite"));
+    dialogos.answerMessage(platform::answer::OK);
+    dialogo.Registrar();
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_EQ(dialogos.last().text,
+              QStringLiteral("No se puede registrar la conexion: el archivo BASES.TXT no "
+                             "admite las letras Ł ź Ź. Use un nombre de base de datos y "
+                             "de servidor sin ellas."));
+    EXPECT_EQ(dialogos.last().title, QStringLiteral("Atencion"));
+    EXPECT_EQ(dialogos.last().icon, platform::Icon::Information);
+    EXPECT_FALSE(QFile::exists(bases)) << bytesDe(bases).toStdString();
+
+    // The shared procedure refuses it too, leaving a file as it was; letters of the code page
+    // (ó, ñ, €) are written.
+    const QByteArray antes = registro("DB1 / SRV1", "db1", "db1", "SRV1");
+    escribirBytes(bases, antes);
+    acceso::RutaConexiones() = bases;
+    EXPECT_THROW(acceso::AgregarConexion(QStringLiteral("X / S"), QStringLiteral("x"), QStringLiteral("x"),
+                                         QStringLiteral("x"), QStringLiteral("Ѕервер")),
+                 platform::RuntimeError);
+    EXPECT_EQ(bytesDe(bases), antes);
+    acceso::AgregarConexion(QStringLiteral("AÑO / S"), QStringLiteral("año€"), QStringLiteral("año€"),
+                            QStringLiteral("x"), QStringLiteral("S"));
+    EXPECT_TRUE(bytesDe(bases).startsWith(antes + "A\xD1O / S,a\xF1o\x80,a\xF1o\x80,"));
 }
 
 TEST_F(Acceso, DesktopLauncherRunsTheProgramWithItsIcon) {
