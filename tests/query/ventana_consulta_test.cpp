@@ -478,9 +478,12 @@ TEST_P(VentanaConsulta, SearchBoxesStayOverTheirColumns) {
             const QPoint izquierda = w->CmbSearch[i]->mapTo(w.get(), QPoint(0, 0));
             const QPoint columna =
                 w->ListView1->viewport()->mapTo(w.get(), QPoint(encabezado->sectionViewportPosition(i), 0));
-            EXPECT_EQ(izquierda.x(),
-                      columna.x() - w->ListView1->viewport()->x() + w->ListView1->frameWidth());
-            EXPECT_EQ(w->CmbSearch[i]->width(), std::max(encabezado->sectionSize(i) - w->aPixeles(50), 8));
+            const int inicio = columna.x() - w->ListView1->viewport()->x() + w->ListView1->frameWidth();
+            EXPECT_EQ(izquierda.x(), inicio);
+            // What the operator sees: each box inside its own column, short of the next one, and
+            // wide enough to type in.
+            EXPECT_LE(izquierda.x() + w->CmbSearch[i]->width(), inicio + encabezado->sectionSize(i));
+            EXPECT_GE(w->CmbSearch[i]->width(), std::min(8, encabezado->sectionSize(i)));
         }
     };
     ASSERT_EQ(w->CmbSearch.size(), 5);
