@@ -71,6 +71,13 @@ const RewriteCase cases[] = {
     {"ConvertToText", "SELECT CONVERT(NVARCHAR(10), codigo) FROM T",
      "SELECT CAST(codigo AS varchar(10)) FROM T"},
     {"ConvertToInt", "SELECT CONVERT(INT, codigo) FROM T", "SELECT CAST(codigo AS integer) FROM T"},
+    // A style that is not a number is not dropped: the call stays as written (the server refuses
+    // it) and the texts in it are kept.
+    {"ConvertWithAnExpressionAsStyleIsLeftWhole",
+     "SELECT CONVERT(varchar(10), fecha, CASE WHEN a = 'x' THEN 103 ELSE 112 END) FROM T",
+     "SELECT CONVERT(varchar(10), fecha, CASE WHEN a = 'x' THEN 103 ELSE 112 END) FROM T"},
+    {"ConvertWithTooManyArgumentsIsLeftWhole", "SELECT CONVERT(int, a, 1, 'z') FROM T",
+     "SELECT CONVERT(int, a, 1, 'z') FROM T"},
     {"ConvertDateWithStyle", "SELECT CONVERT(varchar(10), fecha, 103) FROM T",
      "SELECT CAST(to_char(fecha, 'DD/MM/YYYY') AS varchar(10)) FROM T"},
     {"ConvertTextToDateWithStyle", "SELECT CONVERT(datetime, '13/12/2026', 103)",

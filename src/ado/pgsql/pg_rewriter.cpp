@@ -158,7 +158,12 @@ QString conversion(bool isCast, const std::vector<Token>& tokens, std::size_t op
                  typeFor(joined(tokens, separator + 1, close)));
     }
     const std::vector<QString> parts = arguments(tokens, open, close);
-    if (parts.size() < 2)
+    // A style is a number. One written as an expression, or arguments beyond the style, cannot be
+    // translated: the call is left as written, and the server refuses it, rather than losing them.
+    bool numberedStyle = parts.size() == 2;
+    if (parts.size() == 3)
+        parts[2].trimmed().toInt(&numberedStyle);
+    if (parts.size() < 2 || !numberedStyle)
         return {};
     const QString type = typeFor(parts[0]);
     const QString picture = parts.size() > 2 ? datePicture(parts[2]) : QString();
