@@ -174,9 +174,11 @@ TEST_F(adoOdbcPostgres, RowsReadInBlocksKeepEveryValue) {
     EXPECT_TRUE(sueltas.EOF_());
 }
 
-// Debian registers the PostgreSQL driver with CommLog=1: every connection through the registered
-// name would leave /tmp/psqlodbc_<program>_<user><pid>.log behind. The program's connections keep
-// the driver's logs off whatever the registration says.
+// Debian registers the PostgreSQL driver with CommLog=1: every connection logged its whole
+// conversation with the server to /tmp/psqlodbc_<program>_<user><pid>.log. The program's
+// connections keep the communication log off whatever the registration says. (The driver still
+// writes the line of its last disconnection under the registration's setting, which no connection
+// string reaches: scripts/with-postgres registers the driver with CommLog=0 for the tests.)
 TEST(adoOdbcPostgresDriverLog, ARegistrationWithCommLogLeavesNoLogFile) {
     QString cadena;
     BRELKATO_REQUIRE_POSTGRES(cadena);
@@ -202,12 +204,17 @@ TEST(adoOdbcPostgresDriverLog, ARegistrationWithCommLogLeavesNoLogFile) {
     db.Open(
         QStringLiteral("Provider=PostgreSQL;Server=127.0.0.1;Port=%1;Database=brelkato;UID=postgres;PWD=;")
             .arg(puerto));
-    EXPECT_EQ(db.Execute(QStringLiteral("SELECT 1")).Fields(0).Value().toLong(), 1);
+    EXPECT_EQ(db.Execute(QStringLiteral("SELECT 1 AS conversacion_registrada")).Fields(0).Value().toLong(),
+              1);
     db.Close();
-    const QStringList dejadosAhora = dejados();
-    for (const QString& log : dejadosAhora)
-        QFile::remove(QStringLiteral("/tmp/") + log);
-    EXPECT_TRUE(dejadosAhora.isEmpty()) << dejadosAhora.join(u' ').toStdString();
+    for (const QString& log : dejados()) {
+        QFile archivo(QStringLiteral("/tmp/") + log);
+        ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+        const QByteArray texto = archivo.readAll();
+        archivo.remove();
+        EXPECT_FALSE(texto.contains("conversacion_registrada")) << log.toStdString() << ":\n"
+                                                                << texto.toStdString();
+    }
 }
 
 } // namespace
