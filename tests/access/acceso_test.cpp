@@ -319,6 +319,52 @@ TEST_F(Acceso, DesktopLauncherRunsTheProgramWithItsIcon) {
     EXPECT_TRUE(texto.contains(QStringLiteral("\nIcon=brelkato\n"))) << texto.toStdString();
 }
 
+// "Crear Acceso Directo" where the desktop folder cannot be made (a file stands in its way): the
+// common error dialog names the failure; Abortar leaves without a launcher, Reintentar tries again
+// (here once the file is gone) and the launcher is written.
+TEST_F(Acceso, CrearAccesoDirectoReportsAnUnusableDesktopAndRetries) {
+    const QByteArray configAnterior = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray tempAnterior = qgetenv("temp");
+    const QByteArray tmpAnterior = qgetenv("tmp");
+    const auto restaurar = qScopeGuard([&] {
+        for (const auto& [variable, valor] : {std::pair{"XDG_CONFIG_HOME", configAnterior},
+                                              std::pair{"temp", tempAnterior}, std::pair{"tmp", tmpAnterior}})
+            valor.isNull() ? qunsetenv(variable) : qputenv(variable, valor);
+    });
+    qputenv("temp", carpeta.path().toUtf8());
+    qputenv("tmp", carpeta.path().toUtf8());
+    const QString configuracion = carpeta.file(QStringLiteral("config"));
+    ASSERT_TRUE(QDir().mkpath(configuracion));
+    const QString estorbo = carpeta.file(QStringLiteral("estorbo"));
+    const QString escritorio = estorbo + QStringLiteral("/Escritorio");
+    escribirBytes(configuracion + QStringLiteral("/user-dirs.dirs"),
+                  "XDG_DESKTOP_DIR=\"" + escritorio.toUtf8() + "\"\n");
+    qputenv("XDG_CONFIG_HOME", configuracion.toUtf8());
+    escribirBytes(estorbo, "un archivo, no una carpeta");
+    const QString lanzador = escritorio + QStringLiteral("/acceso_tests.desktop");
+
+    frmAcceso dialogo;
+    dialogos.answerMessage(platform::answer::Abort);
+    QTest::mouseClick(dialogo.CmdLineaComando, Qt::LeftButton);
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_EQ(dialogos.last().text, QStringLiteral("Ha ocurrido el Siguiente Error (76) Path not found"));
+    EXPECT_TRUE(dialogos.last().title.endsWith(QStringLiteral(" - Click Aviso al operador!!! - 2 ")))
+        << dialogos.last().title.toStdString();
+    EXPECT_EQ(dialogos.last().buttons, platform::Buttons::AbortRetryIgnore);
+    EXPECT_FALSE(QFile::exists(lanzador));
+    EXPECT_TRUE(QFileInfo(estorbo).isFile()) << "the file in the way is left as it was";
+
+    testing_support::DialogsWithActions acciones(dialogos);
+    acciones.onMessage([&] { QFile::remove(estorbo); });
+    dialogos.answerMessage(platform::answer::Retry);
+    QTest::mouseClick(dialogo.CmdLineaComando, Qt::LeftButton);
+    EXPECT_EQ(dialogos.shown().size(), 2u) << "one failure, then the retry goes through";
+    EXPECT_TRUE(QFile::exists(lanzador));
+    EXPECT_EQ(dialogos.pending(), 0u);
+    EXPECT_EQ(bytesDe(carpeta.file(QStringLiteral("DVERR.LOG"))).count("Path not found"), 2)
+        << "each failure is logged";
+}
+
 // A server written "host,port" (as SQL Server takes it) holds a comma: its fields are quoted, so
 // the record reads back whole and the connection is found again.
 TEST_F(Acceso, AServerWithItsPortAfterACommaRoundTrips) {

@@ -382,6 +382,26 @@ TEST_P(Ventana, EscapeClosesTheWindowWhenNothingIsBeingEdited) {
         << "the close writes this run's exit time";
 }
 
+// Borrar on a row another workstation removed after it was shown: the operator is told (not a
+// silent success), and nothing else of the table is touched.
+TEST_P(Ventana, DeletingARowAnotherWorkstationRemovedSaysSoAndTouchesNothingElse) {
+    escribir(codigo(), QStringLiteral("2"));
+    enter(codigo());
+    ASSERT_TRUE(ventana->ModoModifica);
+    base->otraEstacion()->ejecutar("DELETE FROM BRELKATO WHERE codigo = '   2'");
+    dialogos.answerMessage(platform::answer::Yes);
+    dialogos.answerMessage(platform::answer::Abort);
+    ventana->click(QStringLiteral("BORRAR"));
+    ASSERT_EQ(dialogos.shown().size(), 2u) << "the confirmation, then the failure";
+    EXPECT_TRUE(dialogos.last().text.contains(QStringLiteral("ya no existe")))
+        << dialogos.last().text.toStdString();
+    EXPECT_TRUE(ventana->HayError);
+    EXPECT_EQ(base->valor(QStringLiteral("SELECT COUNT(*) FROM BRELKATO")), QStringLiteral("2"));
+    EXPECT_EQ(descripcionDe("   1"), QStringLiteral("Auto"));
+    EXPECT_EQ(descripcionDe("  10"), QStringLiteral("Camion"));
+    EXPECT_EQ(dialogos.pending(), 0u);
+}
+
 // The close box (Alt+F4, the title bar's button) while a record is being edited asks before what
 // was typed is lost, No by default; with nothing being edited it ends the program at once.
 TEST_P(Ventana, TheCloseBoxAsksBeforeLeavingAnEditUnsaved) {
