@@ -106,8 +106,13 @@ void collateColumn(std::vector<Token>& tokens, std::size_t from, std::size_t end
         last = next;
         next = nextSolid(tokens, next + 1);
     }
-    if (next < end && isSymbol(tokens[next], u'('))
+    if (next < end && isSymbol(tokens[next], u'(')) {
         last = matchingClose(tokens, next);
+        // A length whose parenthesis never closes: the definition is left as written, for the
+        // database to refuse.
+        if (last >= tokens.size())
+            return;
+    }
     tokens[last].text += collateText;
 }
 
