@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -84,9 +85,15 @@ inline void checkLiteralsKept(const QString& input, const QString& output, Blank
         std::size_t found = 0;
         while (found < after.size() && (taken[found] || !kept(literal, after[found])))
             ++found;
-        if (found == after.size())
+        if (found < after.size()) {
+            taken[found] = after[found] == literal || after[found] == withoutTrailingBlanks(literal);
+            continue;
+        }
+        // Several literals may be written inside one (a type name passed as text).
+        const bool inside = std::any_of(after.begin(), after.end(),
+                                        [&](const QString& outer) { return holdsQuoted(outer, literal); });
+        if (!inside)
             fail(qPrintable(QStringLiteral("literal lost or changed: ") + literal), input, output);
-        taken[found] = true;
     }
 }
 

@@ -30,6 +30,8 @@ const RewriteCase cases[] = {
     {"HintsAndOwner", "SELECT * FROM dbo.T WITH (NOLOCK, ROWLOCK)", "SELECT * FROM T "},
     {"OldHintForm", "UPDATE T (rowlock) SET a=1", "UPDATE T  SET a=1"},
     {"UnicodeLiteral", "SELECT * FROM T WHERE d = N'Ñandú'", "SELECT * FROM T WHERE d = 'Ñandú'"},
+    // Found by fuzzing: two literals stay two when the prefix between them goes.
+    {"UnicodeLiteralRightAfterAnother", "SELECT N'a'N'b'", "SELECT 'a' 'b'"},
     {"LiteralKept", "SELECT 'with(nolock) TOP 1 dbo.x [y] ISNULL(' FROM T",
      "SELECT 'with(nolock) TOP 1 dbo.x [y] ISNULL(' FROM T"},
     // TOP.
