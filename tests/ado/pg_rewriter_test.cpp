@@ -78,6 +78,8 @@ const RewriteCase cases[] = {
     {"ConvertWithAnExpressionAsStyleIsLeftWhole",
      "SELECT CONVERT(varchar(10), fecha, CASE WHEN a = 'x' THEN 103 ELSE 112 END) FROM T",
      "SELECT CONVERT(varchar(10), fecha, CASE WHEN a = 'x' THEN 103 ELSE 112 END) FROM T"},
+    {"ConvertWithATextForTypeIsLeftWhole", "SELECT CONVERT('a   b', x), CAST(x AS 'c   d') FROM T",
+     "SELECT CONVERT('a   b', x), CAST(x AS 'c   d') FROM T"},
     {"ConvertWithTooManyArgumentsIsLeftWhole", "SELECT CONVERT(int, a, 1, 'z') FROM T",
      "SELECT CONVERT(int, a, 1, 'z') FROM T"},
     {"ConvertDateWithStyle", "SELECT CONVERT(varchar(10), fecha, 103) FROM T",
