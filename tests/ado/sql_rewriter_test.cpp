@@ -88,6 +88,9 @@ const RewriteCase cases[] = {
      "ALTER TABLE T ADD e varchar(20) COLLATE BRK_CI_AS NULL"},
     {"AlterTableAddNumberKept", "ALTER TABLE T ADD n int NOT NULL", "ALTER TABLE T ADD n int NOT NULL"},
     // Found by fuzzing: a text column whose length never closes crashed the rewrite.
+    // Found by fuzzing: a line comment inside a chain of "+" keeps its line break.
+    {"LineCommentInsideAConcatenation", "SELECT a -- nota\n + 'x' FROM T",
+     "SELECT brk_add(a -- nota\n, 'x' COLLATE BRK_CI_AS) FROM T"},
     {"AlterTableAddUnclosedLengthKept", "ALTER TABLE T ADD Nota char(3", "ALTER TABLE T ADD Nota char(3"},
     {"CreateTableUnclosedLengthKept", "CREATE TABLE T (a varchar(3", "CREATE TABLE T (a varchar(3"},
 };
