@@ -150,7 +150,7 @@ struct Servidor {
     }
     // Its ODBC string by the suite's login: statements go as written.
     QString odbc() const {
-        return QStringLiteral("DRIVER={%1};SERVER=%2;PORT=%3;DATABASE=%4;UID=%4;PWD=%4;")
+        return QStringLiteral("DRIVER={%1};SERVER=%2;PORT=%3;DATABASE=%4;UID=%4;PWD=%4;CommLog=0;Debug=0;")
             .arg(
                 qEnvironmentVariable("BRELKATO_ODBC_POSTGRESQL_DRIVER", QStringLiteral("PostgreSQL Unicode")),
                 host, port, database);

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -70,22 +71,29 @@ inline bool holdsQuoted(const QString& outer, const QString& literal) {
 }
 
 // Every closed literal of the input that carries data is found among the literals of the output,
-// in the same order (a rewrite adds literals of its own, such as a type name or a date picture,
-// but loses none).
+// each once (a rewrite adds literals of its own, such as a type name or a date picture, but loses
+// none; moving a TOP's count to the end may change their order).
 inline void checkLiteralsKept(const QString& input, const QString& output, Blanks blanks) {
     const std::vector<QString> before = dataLiterals(input);
     const std::vector<QString> after = closedLiterals(ado::tsql::tokenize(output));
-    std::size_t found = 0;
+    std::vector<bool> taken(after.size(), false);
     const auto kept = [&](const QString& literal, const QString& candidate) {
         return candidate == literal || holdsQuoted(candidate, literal) ||
                (blanks == Blanks::MayBeTrimmed && candidate == withoutTrailingBlanks(literal));
     };
     for (const QString& literal : before) {
-        while (found < after.size() && !kept(literal, after[found]))
+        std::size_t found = 0;
+        while (found < after.size() && (taken[found] || !kept(literal, after[found])))
             ++found;
-        if (found == after.size())
+        if (found < after.size()) {
+            taken[found] = after[found] == literal || after[found] == withoutTrailingBlanks(literal);
+            continue;
+        }
+        // Several literals may be written inside one (a type name passed as text).
+        const bool inside = std::any_of(after.begin(), after.end(),
+                                        [&](const QString& outer) { return holdsQuoted(outer, literal); });
+        if (!inside)
             fail(qPrintable(QStringLiteral("literal lost or changed: ") + literal), input, output);
-        ++found;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "commonlib/utilidades.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/runtime_error.h"
 #include "platform/text_rules.h"
 
 namespace acceso {
@@ -44,8 +45,24 @@ QString campoDelArchivo(const QString& valor) {
 }
 } // namespace
 
+QString LetrasNoAdmitidas(const QStringList& textos) {
+    return platform::outsideWindows1252(textos.join(QString()));
+}
+
+QString AvisoLetrasNoAdmitidas(const QString& letras) {
+    QStringList nombradas;
+    for (const uint letra : letras.toUcs4())
+        nombradas << QString::fromUcs4(reinterpret_cast<const char32_t*>(&letra), 1);
+    return QStringLiteral("No se puede registrar la conexion: el archivo BASES.TXT no admite ") +
+           (nombradas.size() == 1 ? QStringLiteral("la letra ") : QStringLiteral("las letras ")) +
+           nombradas.join(QStringLiteral(" ")) +
+           QStringLiteral(". Use un nombre de base de datos y de servidor sin ellas.");
+}
+
 void AgregarConexion(const QString& Nombre, const QString& Base, const QString& Usuario, const QString& Clave,
                      const QString& Servidor) {
+    if (const QString letras = LetrasNoAdmitidas({Nombre, Base, Usuario, Servidor}); !letras.isEmpty())
+        throw platform::RuntimeError(platform::errors::InvalidProcedureCall, AvisoLetrasNoAdmitidas(letras));
     if (trimBlanks(RutaConexiones()).isEmpty())
         RutaConexiones() = ArchivoConexiones();
     const QString archivo = RutaConexiones();

@@ -26,7 +26,14 @@ struct ConexionRegistrada {
 // run-time error.
 std::vector<ConexionRegistrada> LeerConexiones(const QString& archivo);
 
-// Appends one record; Clave is given in plain text and enciphered here. A file that does not end
+// The file keeps the suite's code page, Windows-1252: the letters of the given texts it cannot
+// hold, each once (empty when it holds them all), and the operator's message that names them.
+QString LetrasNoAdmitidas(const QStringList& textos);
+QString AvisoLetrasNoAdmitidas(const QString& letras);
+
+// Appends one record; Clave is given in plain text and enciphered here. A record with letters the
+// file cannot hold is refused (run-time error 5, AvisoLetrasNoAdmitidas) and nothing is written:
+// stored as "?", the connection could not be used again. A file that does not end
 // with a line break gets a single carriage return before the new record.
 void AgregarConexion(const QString& Nombre, const QString& Base, const QString& Usuario, const QString& Clave,
                      const QString& Servidor);

@@ -102,6 +102,18 @@ void frmAcceso::Registrar() {
             return true;
         },
         [&] {
+            // BASES.TXT keeps the suite's code page: a letter it cannot hold would be stored as "?"
+            // and the connection could not be picked again. Refused before anything is tried.
+            const QString letras =
+                LetrasNoAdmitidas({trimBlanks(TxtDbName->text()), trimBlanks(TxtServidor->text()), nombre});
+            if (letras.isEmpty())
+                return true;
+            platform::MsgBox(AvisoLetrasNoAdmitidas(letras), platform::Buttons::OK,
+                             platform::Icon::Information, QStringLiteral("Atencion"));
+            terminado = true;
+            return false;
+        },
+        [&] {
             Servidor.clear();
             DatosBase(nombre);
             if (trimBlanks(Servidor).isEmpty())

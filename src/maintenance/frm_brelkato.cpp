@@ -697,6 +697,15 @@ void FRMBrelkato::ActualizarTabla() {
 }
 
 void FRMBrelkato::closeEvent(QCloseEvent* event) {
+    // Cerrar is disabled while a record is being edited; the close box asks instead, so that what
+    // was typed is not lost without a word. No is the default answer.
+    if (!descargada_ && !UtilVex1->CerrarEnabled() &&
+        platform::MsgBox(QStringLiteral("Sale sin grabar los cambios?"), platform::Buttons::YesNo,
+                         platform::Icon::Exclamation, QStringLiteral("Atención!"),
+                         2) != platform::answer::Yes) {
+        event->ignore();
+        return;
+    }
     Descargar();
     event->accept();
 }

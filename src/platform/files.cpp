@@ -57,6 +57,18 @@ QByteArray encodeWindows1252(const QString& text) {
     return bytes;
 }
 
+QString outsideWindows1252(const QString& text) {
+    QStringEncoder encoder("windows-1252");
+    QString outside;
+    for (const uint codePoint : text.toUcs4()) {
+        const QString character = QString::fromUcs4(reinterpret_cast<const char32_t*>(&codePoint), 1);
+        if (encoder.encode(character) == QByteArray("\x1A") && codePoint != 0x1A &&
+            !outside.contains(character))
+            outside += character;
+    }
+    return outside;
+}
+
 QString resolveCaseBlind(const QString& path) {
     const QFileInfo info(path);
     if (info.exists() || path.isEmpty())

@@ -16,6 +16,9 @@ namespace platform {
 QString decodeWindows1252(const QByteArray& bytes);
 // Characters Windows-1252 cannot hold become "?".
 QByteArray encodeWindows1252(const QString& text);
+// The characters of the text that Windows-1252 cannot hold (each once, in the order met): what
+// encodeWindows1252 would write as "?".
+QString outsideWindows1252(const QString& text);
 
 // The path of an existing entry whose name equals the last part of path without regard to letter
 // case, in the same folder; the path unchanged when there is none (so a new file gets the name

@@ -395,7 +395,13 @@ void Lib_FrmCons3::InformarFaltante() {
         QStringLiteral("','") + platform::doubleApostrophes(util_.AjustarDerecha(codigo, 25)) +
         QStringLiteral("','") + platform::doubleApostrophes(trimBlanks(descripcion)) + QStringLiteral("','") +
         platform::doubleApostrophes(db.gUsuario) + QStringLiteral("')");
-    db.EjecutaConsultaSQL(sentencia);
+    // A failed insert reaches the common error dialog, whose Reintentar sends it again.
+    platform::runTrapped(std::vector<platform::Step>{[&] {
+                             QString enviada = sentencia;
+                             if (auto fallo = db.EjecutaConsultaSQL(enviada))
+                                 throw *fallo;
+                         }},
+                         services::TrampaGestionErrores(QStringLiteral("InformarFaltante")));
 }
 
 } // namespace query

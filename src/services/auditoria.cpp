@@ -10,6 +10,7 @@
 #include "commonlib/utilidades.h"
 #include "data/db_dll.h"
 #include "data/global_state.h"
+#include "platform/clock.h"
 #include "platform/error_styles.h"
 #include "platform/operator_dialogs.h"
 #include "platform/process.h"
@@ -45,7 +46,7 @@ const std::vector<ProgramaRegistrado>& programasRegistrados() {
 }
 
 QString ahoraIngreso() {
-    return FormatearFecha(QDateTime::currentDateTime(), FormatoFecha() + u' ' + FormatoHora());
+    return FormatearFecha(platform::now(), FormatoFecha() + u' ' + FormatoHora());
 }
 
 // The identity the database gave the last insert on this connection; std::nullopt where the

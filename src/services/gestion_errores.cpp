@@ -38,10 +38,11 @@ QString CarpetaLogErrores() {
     if (!platform::environmentVariable(QStringLiteral("temp")).isEmpty())
         carpeta = platform::environmentVariable(QStringLiteral("tmp"));
     carpeta = platform::trimBlanks(carpeta);
-    // Without them (as on Linux, where neither is usual) the log goes to the user's data folder,
-    // beside the program's other logs, rather than loose in the home folder.
+    // Without them (as on Linux, where neither is usual) the log goes to the temporary folder the
+    // platform gives: the data-access layer keeps its own DVERR.LOG in the data folder, and the
+    // two logs stay apart.
     if (carpeta.isEmpty())
-        carpeta = platform::dataFolder();
+        carpeta = platform::temporaryFolder();
     return platform::withTrailingSeparator(commonlib::Utilidades().CarpetaConBarra(carpeta));
 }
 

@@ -23,8 +23,9 @@ std::int16_t GestionErrores(const platform::RuntimeError& Error, std::optional<i
 // buttons and the routine's label.
 std::function<int(const platform::RuntimeError&)> TrampaGestionErrores(const QString& Rutina);
 
-// The folder of the handler's log: the "tmp" variable when "temp" is set, else the program's data
-// folder (platform::dataFolder()); it ends in the separator.
+// The folder of the handler's log: the "tmp" variable when "temp" is set, else the platform's
+// temporary folder (platform::temporaryFolder()), apart from the data-access layer's DVERR.LOG in the
+// data folder; it ends in the separator.
 QString CarpetaLogErrores();
 
 // Whether a provider's native error number reports a duplicate key: SQL Server sends 2627 for a

@@ -75,6 +75,10 @@ ParametrosInicio LeerParametrosInicio(const QString& texto) {
     p.UsuarioLogeado = leer("@UsuarioLogeado");
     p.Password = leer("@Password");
     p.Caja = leer("@Caja");
+    // "1" is the register of a launch text without the key; a key without its closing ";" gives
+    // no value, and the register stays empty.
+    if (!p.Caja && platform::positionNoCase(texto, QStringLiteral("@Caja")) > 0)
+        p.Caja = QString();
     p.sinPuntoYComa = abierta;
     return p;
 }

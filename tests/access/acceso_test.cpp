@@ -7,12 +7,14 @@
 #include "data/global_state.h"
 #include "platform/files.h"
 #include "support/base_postgres.h"
+#include "support/dialogs_with_actions.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 
 #include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -21,6 +23,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 
@@ -265,6 +268,43 @@ TEST_F(Acceso, RegisteringAPostgreSqlDatabaseStoresIt) {
     data::gDB().gCnn.closeQuietly();
 }
 
+// BASES.TXT keeps the suite's code page: a database whose path holds letters Windows-1252 cannot
+// write would be stored with "?" and be unusable when picked. The registration is refused with a
+// message naming those letters, and the file is not written.
+TEST_F(Acceso, RegisteringLettersTheFileCannotHoldIsRefused) {
+    const QString base = carpeta.file(QStringLiteral("Łódź.db"));
+    {
+        QFile archivo(base);
+        ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+    }
+    frmAcceso dialogo;
+    dialogo.TxtDbName->setText(base);
+    dialogo.TxtServidor->setText(QStringLiteral("sqlite"));
+    dialogos.answerMessage(platform::answer::OK);
+    dialogo.Registrar();
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_EQ(dialogos.last().text,
+              QStringLiteral("No se puede registrar la conexion: el archivo BASES.TXT no "
+                             "admite las letras Ł ź Ź. Use un nombre de base de datos y "
+                             "de servidor sin ellas."));
+    EXPECT_EQ(dialogos.last().title, QStringLiteral("Atencion"));
+    EXPECT_EQ(dialogos.last().icon, platform::Icon::Information);
+    EXPECT_FALSE(QFile::exists(bases)) << bytesDe(bases).toStdString();
+
+    // The shared procedure refuses it too, leaving a file as it was; letters of the code page
+    // (ó, ñ, €) are written.
+    const QByteArray antes = registro("DB1 / SRV1", "db1", "db1", "SRV1");
+    escribirBytes(bases, antes);
+    acceso::RutaConexiones() = bases;
+    EXPECT_THROW(acceso::AgregarConexion(QStringLiteral("X / S"), QStringLiteral("x"), QStringLiteral("x"),
+                                         QStringLiteral("x"), QStringLiteral("Ѕервер")),
+                 platform::RuntimeError);
+    EXPECT_EQ(bytesDe(bases), antes);
+    acceso::AgregarConexion(QStringLiteral("AÑO / S"), QStringLiteral("año€"), QStringLiteral("año€"),
+                            QStringLiteral("x"), QStringLiteral("S"));
+    EXPECT_TRUE(bytesDe(bases).startsWith(antes + "A\xD1O / S,a\xF1o\x80,a\xF1o\x80,"));
+}
+
 TEST_F(Acceso, DesktopLauncherRunsTheProgramWithItsIcon) {
     // The application folder is the test's (BRELKATO_HOME): the launcher still runs the program
     // that made it, which does not live there.
@@ -279,6 +319,52 @@ TEST_F(Acceso, DesktopLauncherRunsTheProgramWithItsIcon) {
     // No icon file beside this program: the icon the package gives the desktop's theme; never
     // the executable itself.
     EXPECT_TRUE(texto.contains(QStringLiteral("\nIcon=brelkato\n"))) << texto.toStdString();
+}
+
+// "Crear Acceso Directo" where the desktop folder cannot be made (a file stands in its way): the
+// common error dialog names the failure; Abortar leaves without a launcher, Reintentar tries again
+// (here once the file is gone) and the launcher is written.
+TEST_F(Acceso, CrearAccesoDirectoReportsAnUnusableDesktopAndRetries) {
+    const QByteArray configAnterior = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray tempAnterior = qgetenv("temp");
+    const QByteArray tmpAnterior = qgetenv("tmp");
+    const auto restaurar = qScopeGuard([&] {
+        for (const auto& [variable, valor] : {std::pair{"XDG_CONFIG_HOME", configAnterior},
+                                              std::pair{"temp", tempAnterior}, std::pair{"tmp", tmpAnterior}})
+            valor.isNull() ? qunsetenv(variable) : qputenv(variable, valor);
+    });
+    qputenv("temp", carpeta.path().toUtf8());
+    qputenv("tmp", carpeta.path().toUtf8());
+    const QString configuracion = carpeta.file(QStringLiteral("config"));
+    ASSERT_TRUE(QDir().mkpath(configuracion));
+    const QString estorbo = carpeta.file(QStringLiteral("estorbo"));
+    const QString escritorio = estorbo + QStringLiteral("/Escritorio");
+    escribirBytes(configuracion + QStringLiteral("/user-dirs.dirs"),
+                  "XDG_DESKTOP_DIR=\"" + escritorio.toUtf8() + "\"\n");
+    qputenv("XDG_CONFIG_HOME", configuracion.toUtf8());
+    escribirBytes(estorbo, "un archivo, no una carpeta");
+    const QString lanzador = escritorio + QStringLiteral("/acceso_tests.desktop");
+
+    frmAcceso dialogo;
+    dialogos.answerMessage(platform::answer::Abort);
+    QTest::mouseClick(dialogo.CmdLineaComando, Qt::LeftButton);
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_EQ(dialogos.last().text, QStringLiteral("Ha ocurrido el Siguiente Error (76) Path not found"));
+    EXPECT_TRUE(dialogos.last().title.endsWith(QStringLiteral(" - Click Aviso al operador!!! - 2 ")))
+        << dialogos.last().title.toStdString();
+    EXPECT_EQ(dialogos.last().buttons, platform::Buttons::AbortRetryIgnore);
+    EXPECT_FALSE(QFile::exists(lanzador));
+    EXPECT_TRUE(QFileInfo(estorbo).isFile()) << "the file in the way is left as it was";
+
+    testing_support::DialogsWithActions acciones(dialogos);
+    acciones.onMessage([&] { QFile::remove(estorbo); });
+    dialogos.answerMessage(platform::answer::Retry);
+    QTest::mouseClick(dialogo.CmdLineaComando, Qt::LeftButton);
+    EXPECT_EQ(dialogos.shown().size(), 2u) << "one failure, then the retry goes through";
+    EXPECT_TRUE(QFile::exists(lanzador));
+    EXPECT_EQ(dialogos.pending(), 0u);
+    EXPECT_EQ(bytesDe(carpeta.file(QStringLiteral("DVERR.LOG"))).count("Path not found"), 2)
+        << "each failure is logged";
 }
 
 // A server written "host,port" (as SQL Server takes it) holds a comma: its fields are quoted, so

@@ -46,6 +46,8 @@ TEST_P(adoOdbcConnectionString, TurnsAdoStringsIntoOdbcOnes) {
 
 // FreeTDS gets the TDS version and the client character set the program needs.
 #define TDS "TDS_Version=7.4;ClientCharset=UTF-8;"
+// Debian registers the PostgreSQL driver with CommLog=1: the program turns its logs off.
+#define NOLOG "CommLog=0;Debug=0;"
 
 const OdbcCase odbcCases[] = {
     {"BuiltBySqlServerRule", "PROVIDER=SQLOLEDB;Server=S1;Database =D;UId=U;Pwd=P;", "", "", "FreeTDS",
@@ -92,20 +94,25 @@ const OdbcCase odbcCases[] = {
      "PROVIDER=SQLOLEDB;Server=postgresql+db01,5433;Database =EMPRESA;UId=EMPRESA;"
      "Pwd=EMPRESA;",
      "", "", "FreeTDS",
-     "DRIVER={PostgreSQL Unicode};SERVER=db01;PORT=5433;DATABASE=EMPRESA;UID=EMPRESA;PWD=EMPRESA;"},
+     "DRIVER={PostgreSQL Unicode};SERVER=db01;PORT=5433;DATABASE=EMPRESA;UID=EMPRESA;PWD=EMPRESA;" NOLOG},
     {"PostgreSqlServerValueAnyCaseWithoutPort",
      "PROVIDER=SQLOLEDB;Server= PostgreSQL+db01 ;Database =E;"
      "UId=E;Pwd=E;Persist Security Info=False;sslmode=disable;",
-     "", "", "FreeTDS", "DRIVER={PostgreSQL Unicode};SERVER=db01;DATABASE=E;UID=E;PWD=E;sslmode=disable;"},
+     "", "", "FreeTDS",
+     "DRIVER={PostgreSQL Unicode};SERVER=db01;DATABASE=E;UID=E;PWD=E;sslmode=disable;" NOLOG},
     {"PostgreSqlOnThisMachine", "PROVIDER=SQLOLEDB;Server=postgresql;Database =E;UId=E;Pwd=E;", "U", "P",
-     "FreeTDS", "DRIVER={PostgreSQL Unicode};SERVER=localhost;DATABASE=E;UID=U;PWD=P;"},
+     "FreeTDS", "DRIVER={PostgreSQL Unicode};SERVER=localhost;DATABASE=E;UID=U;PWD=P;" NOLOG},
     {"PostgreSqlProvider", "Provider=PostgreSQL;Server=10.0.0.5;Port=5432;Database=E;UID=U;PWD=P;", "", "",
-     "FreeTDS", "DRIVER={PostgreSQL Unicode};SERVER=10.0.0.5;PORT=5432;DATABASE=E;UID=U;PWD=P;"},
+     "FreeTDS", "DRIVER={PostgreSQL Unicode};SERVER=10.0.0.5;PORT=5432;DATABASE=E;UID=U;PWD=P;" NOLOG},
+    // The driver's logs stay off unless the string itself turns one on.
+    {"PostgreSqlLogAskedFor", "Provider=PostgreSQL;Server=h;Database=E;UID=U;PWD=P;CommLog=1;", "", "",
+     "FreeTDS", "DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=E;UID=U;PWD=P;CommLog=1;Debug=0;"},
     {"ServerNamedLikePostgreSqlIsSqlServer", "PROVIDER=SQLOLEDB;Server=postgresql01;Database =D;UId=U;Pwd=P;",
      "", "", "FreeTDS", "DRIVER={FreeTDS};SERVER=postgresql01;DATABASE=D;UID=U;PWD=P;" TDS},
 };
 
 #undef TDS
+#undef NOLOG
 
 INSTANTIATE_TEST_SUITE_P(Cases, adoOdbcConnectionString, ::testing::ValuesIn(odbcCases),
                          [](const auto& info) { return std::string(info.param.name); });

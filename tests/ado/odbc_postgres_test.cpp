@@ -7,8 +7,13 @@
 #include "ado/recordset.h"
 
 #include "support/servidor_postgres.h"
+#include "support/temp_folder.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +172,49 @@ TEST_F(adoOdbcPostgres, RowsReadInBlocksKeepEveryValue) {
     }
     EXPECT_EQ(n, 1300);
     EXPECT_TRUE(sueltas.EOF_());
+}
+
+// Debian registers the PostgreSQL driver with CommLog=1: every connection logged its whole
+// conversation with the server to /tmp/psqlodbc_<program>_<user><pid>.log. The program's
+// connections keep the communication log off whatever the registration says. (The driver still
+// writes the line of its last disconnection under the registration's setting, which no connection
+// string reaches: scripts/with-postgres registers the driver with CommLog=0 for the tests.)
+TEST(adoOdbcPostgresDriverLog, ARegistrationWithCommLogLeavesNoLogFile) {
+    QString cadena;
+    BRELKATO_REQUIRE_POSTGRES(cadena);
+    const QString puerto = QRegularExpression(QStringLiteral("PORT=(\\d+)")).match(cadena).captured(1);
+    ASSERT_FALSE(puerto.isEmpty()) << cadena.toStdString();
+    // The driver registered as Debian's odbcinst.ini registers it, in a folder of the test's own
+    // (before the first ODBC call of the process, which reads the registrations).
+    testing_support::TempFolder registro;
+    QFile ini(registro.file(QStringLiteral("odbcinst.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[PostgreSQL Unicode]\nDriver=" + qgetenv("BRELKATO_ODBC_POSTGRESQL_DRIVER") +
+              "\nDebug=0\nCommLog=1\nUsageCount=1\n");
+    ini.close();
+    qputenv("ODBCSYSINI", registro.path().toLocal8Bit());
+    qputenv("BRELKATO_ODBC_POSTGRESQL_DRIVER", "PostgreSQL Unicode");
+
+    const QStringList registros{QStringLiteral("psqlodbc_*%1.log").arg(QCoreApplication::applicationPid())};
+    const auto dejados = [&] { return QDir(QStringLiteral("/tmp")).entryList(registros, QDir::Files); };
+    for (const QString& viejo : dejados())
+        QFile::remove(QStringLiteral("/tmp/") + viejo);
+
+    Connection db;
+    db.Open(
+        QStringLiteral("Provider=PostgreSQL;Server=127.0.0.1;Port=%1;Database=brelkato;UID=postgres;PWD=;")
+            .arg(puerto));
+    EXPECT_EQ(db.Execute(QStringLiteral("SELECT 1 AS conversacion_registrada")).Fields(0).Value().toLong(),
+              1);
+    db.Close();
+    for (const QString& log : dejados()) {
+        QFile archivo(QStringLiteral("/tmp/") + log);
+        ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+        const QByteArray texto = archivo.readAll();
+        archivo.remove();
+        EXPECT_FALSE(texto.contains("conversacion_registrada")) << log.toStdString() << ":\n"
+                                                                << texto.toStdString();
+    }
 }
 
 } // namespace

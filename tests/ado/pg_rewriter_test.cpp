@@ -30,6 +30,8 @@ const RewriteCase cases[] = {
     {"HintsAndOwner", "SELECT * FROM dbo.T WITH (NOLOCK, ROWLOCK)", "SELECT * FROM T "},
     {"OldHintForm", "UPDATE T (rowlock) SET a=1", "UPDATE T  SET a=1"},
     {"UnicodeLiteral", "SELECT * FROM T WHERE d = N'Ñandú'", "SELECT * FROM T WHERE d = 'Ñandú'"},
+    // Found by fuzzing: two literals stay two when the prefix between them goes.
+    {"UnicodeLiteralRightAfterAnother", "SELECT N'a'N'b'", "SELECT 'a' 'b'"},
     {"LiteralKept", "SELECT 'with(nolock) TOP 1 dbo.x [y] ISNULL(' FROM T",
      "SELECT 'with(nolock) TOP 1 dbo.x [y] ISNULL(' FROM T"},
     // TOP.
@@ -71,6 +73,15 @@ const RewriteCase cases[] = {
     {"ConvertToText", "SELECT CONVERT(NVARCHAR(10), codigo) FROM T",
      "SELECT CAST(codigo AS varchar(10)) FROM T"},
     {"ConvertToInt", "SELECT CONVERT(INT, codigo) FROM T", "SELECT CAST(codigo AS integer) FROM T"},
+    // A style that is not a number is not dropped: the call stays as written (the server refuses
+    // it) and the texts in it are kept.
+    {"ConvertWithAnExpressionAsStyleIsLeftWhole",
+     "SELECT CONVERT(varchar(10), fecha, CASE WHEN a = 'x' THEN 103 ELSE 112 END) FROM T",
+     "SELECT CONVERT(varchar(10), fecha, CASE WHEN a = 'x' THEN 103 ELSE 112 END) FROM T"},
+    {"ConvertWithATextForTypeIsLeftWhole", "SELECT CONVERT('a   b', x), CAST(x AS 'c   d') FROM T",
+     "SELECT CONVERT('a   b', x), CAST(x AS 'c   d') FROM T"},
+    {"ConvertWithTooManyArgumentsIsLeftWhole", "SELECT CONVERT(int, a, 1, 'z') FROM T",
+     "SELECT CONVERT(int, a, 1, 'z') FROM T"},
     {"ConvertDateWithStyle", "SELECT CONVERT(varchar(10), fecha, 103) FROM T",
      "SELECT CAST(to_char(fecha, 'DD/MM/YYYY') AS varchar(10)) FROM T"},
     {"ConvertTextToDateWithStyle", "SELECT CONVERT(datetime, '13/12/2026', 103)",

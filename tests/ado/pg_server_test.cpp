@@ -201,7 +201,10 @@ TEST_F(adoPgServer, ALockHeldByAnotherWorkstationTimesOutWith1222AndARetrySuccee
                       QStringLiteral("UPDATE BRELKATO SET descripcion = 'mío' WHERE codigo = '   1'"));
               }),
               errors::Timeout);
-    EXPECT_LT(reloj.elapsed(), 30000);
+    // The lock is waited for five seconds, as on the embedded database; not the command's own
+    // 30-second limit, nor no wait at all.
+    EXPECT_GE(reloj.elapsed(), 4500);
+    EXPECT_LT(reloj.elapsed(), 10000);
     ASSERT_GE(db_.Errors().Count(), 1);
     EXPECT_EQ(db_.Errors().Item(0).NativeError, 1222);
     EXPECT_TRUE(db_.Errors().Item(0).Description.startsWith(QStringLiteral("Lock request time out")));

@@ -79,13 +79,20 @@ const RewriteCase cases[] = {
     // Case-blind text columns.
     {"CreateTableTextColumns",
      "CREATE TABLE T (a char(4) NOT NULL PRIMARY KEY, b varchar(50), c int, d nvarchar(10) COLLATE BINARY)",
-     "CREATE TABLE T (a char(4) COLLATE BRK_CI_AS NOT NULL PRIMARY KEY, b varchar(50) COLLATE BRK_CI_AS, c int, "
+     "CREATE TABLE T (a char(4) COLLATE BRK_CI_AS NOT NULL PRIMARY KEY, b varchar(50) COLLATE BRK_CI_AS, c "
+     "int, "
      "d nvarchar(10) COLLATE BINARY)"},
     {"CreateTableWithConstraint", "CREATE TABLE T (a varchar(10), PRIMARY KEY (a))",
      "CREATE TABLE T (a varchar(10) COLLATE BRK_CI_AS, PRIMARY KEY (a))"},
     {"AlterTableAdd", "ALTER TABLE dbo.T ADD e varchar(20) NULL",
      "ALTER TABLE T ADD e varchar(20) COLLATE BRK_CI_AS NULL"},
     {"AlterTableAddNumberKept", "ALTER TABLE T ADD n int NOT NULL", "ALTER TABLE T ADD n int NOT NULL"},
+    // Found by fuzzing: a text column whose length never closes crashed the rewrite.
+    // Found by fuzzing: a line comment inside a chain of "+" keeps its line break.
+    {"LineCommentInsideAConcatenation", "SELECT a -- nota\n + 'x' FROM T",
+     "SELECT brk_add(a -- nota\n, 'x' COLLATE BRK_CI_AS) FROM T"},
+    {"AlterTableAddUnclosedLengthKept", "ALTER TABLE T ADD Nota char(3", "ALTER TABLE T ADD Nota char(3"},
+    {"CreateTableUnclosedLengthKept", "CREATE TABLE T (a varchar(3", "CREATE TABLE T (a varchar(3"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, adoSqlRewriter, ::testing::ValuesIn(cases),

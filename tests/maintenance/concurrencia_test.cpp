@@ -557,8 +557,11 @@ TEST_P(Concurrencia, ClosingWhileLockedRetriesTheExitUntilTheLockClears) {
         EXPECT_TRUE(caja.text.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (")));
         EXPECT_EQ(caja.buttons, platform::Buttons::AbortRetryIgnore);
     }
-    EXPECT_NE(otra->texto(QStringLiteral("SELECT EGRESO FROM Control_Acceso WHERE Id = %1").arg(propia)),
-              QStringLiteral("<null>"));
+    // The row is there and closed (a missing row would not pass).
+    EXPECT_EQ(
+        otra->texto(QStringLiteral("SELECT COUNT(*) FROM Control_Acceso WHERE Id = %1 AND EGRESO IS NOT NULL")
+                        .arg(propia)),
+        QStringLiteral("1"));
 }
 
 TEST_P(Concurrencia, ClosingWhileLockedEndsWhenTheOperatorGivesUp) {

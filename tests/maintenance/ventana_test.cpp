@@ -386,6 +386,62 @@ TEST_P(Ventana, EscapeClosesTheWindowWhenNothingIsBeingEdited) {
         << "the close writes this run's exit time";
 }
 
+// Borrar on a row another workstation removed after it was shown: the operator is told (not a
+// silent success), and nothing else of the table is touched.
+TEST_P(Ventana, DeletingARowAnotherWorkstationRemovedSaysSoAndTouchesNothingElse) {
+    escribir(codigo(), QStringLiteral("2"));
+    enter(codigo());
+    ASSERT_TRUE(ventana->ModoModifica);
+    base->otraEstacion()->ejecutar("DELETE FROM BRELKATO WHERE codigo = '   2'");
+    dialogos.answerMessage(platform::answer::Yes);
+    dialogos.answerMessage(platform::answer::OK);
+    ventana->click(QStringLiteral("BORRAR"));
+    ASSERT_EQ(dialogos.shown().size(), 2u) << "the confirmation, then what happened";
+    EXPECT_TRUE(dialogos.last().text.contains(QStringLiteral("Otra estacion de trabajo ya borro el registro")))
+        << dialogos.last().text.toStdString();
+    EXPECT_EQ(base->valor(QStringLiteral("SELECT COUNT(*) FROM BRELKATO")), QStringLiteral("2"));
+    EXPECT_EQ(descripcionDe("   1"), QStringLiteral("Auto"));
+    EXPECT_EQ(descripcionDe("  10"), QStringLiteral("Camion"));
+    EXPECT_EQ(dialogos.pending(), 0u);
+}
+
+// The close box (Alt+F4, the title bar's button) while a record is being edited asks before what
+// was typed is lost, No by default; with nothing being edited it ends the program at once.
+TEST_P(Ventana, TheCloseBoxAsksBeforeLeavingAnEditUnsaved) {
+    escribir(codigo(), QStringLiteral("10"));
+    enter(codigo());
+    escribir(descripcion(), QStringLiteral("Camion grande"));
+    ASSERT_FALSE(barra().CerrarEnabled());
+
+    dialogos.answerMessage(platform::answer::No);
+    EXPECT_FALSE(ventana->close());
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    const auto& pregunta = dialogos.last();
+    EXPECT_EQ(pregunta.text, QStringLiteral("Sale sin grabar los cambios?"));
+    EXPECT_EQ(pregunta.title, QStringLiteral("Atención!"));
+    EXPECT_EQ(pregunta.buttons, platform::Buttons::YesNo);
+    EXPECT_EQ(pregunta.icon, platform::Icon::Exclamation);
+    EXPECT_EQ(pregunta.defaultButton, 2);
+    EXPECT_TRUE(ventana->isVisible());
+    EXPECT_EQ(descripcion()->text(), QStringLiteral("Camion grande")) << "the edit goes on";
+    EXPECT_EQ(gDB().gCnn.State(), ado::adStateOpen);
+
+    dialogos.answerMessage(platform::answer::Yes);
+    EXPECT_TRUE(ventana->close());
+    EXPECT_FALSE(ventana->isVisible());
+    EXPECT_EQ(gDB().gCnn.State(), ado::adStateClosed);
+    EXPECT_EQ(descripcionDe("  10"), QStringLiteral("Camion")) << "nothing was saved";
+    EXPECT_EQ(dialogos.pending(), 0u);
+}
+
+TEST_P(Ventana, TheCloseBoxWithNothingBeingEditedEndsAtOnce) {
+    ASSERT_TRUE(barra().CerrarEnabled());
+    EXPECT_TRUE(ventana->close());
+    EXPECT_TRUE(dialogos.shown().empty());
+    EXPECT_FALSE(ventana->isVisible());
+    EXPECT_EQ(gDB().gCnn.State(), ado::adStateClosed);
+}
+
 INSTANTIATE_TEST_SUITE_P(Bases, Ventana, ::testing::ValuesIn(ventana_testing::basesDeVentana),
                          [](const auto& info) { return std::string(info.param); });
 

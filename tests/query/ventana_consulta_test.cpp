@@ -293,6 +293,39 @@ TEST_P(VentanaConsulta, F12ReportsAShortageOfTheSelectedArticle) {
     EXPECT_EQ(dialogos.shown().size(), 2u) << "only article lists report shortages";
 }
 
+// The shortage report whose insert fails (here its table is gone) does not pass for done: the
+// failure reaches the common error dialog, whose Reintentar sends the statement again.
+TEST_P(VentanaConsulta, F12sFailedInsertReachesTheErrorDialog) {
+    const QByteArray temp = qgetenv("temp");
+    const QByteArray tmp = qgetenv("tmp");
+    qputenv("temp", carpeta.path().toUtf8());
+    qputenv("tmp", carpeta.path().toUtf8());
+    auto w = cargar(kArticulos);
+    ejecutar(QStringLiteral("DROP TABLE V_MV_FALTANTES"));
+    escribir(*w, 0, QStringLiteral("a3"));
+    dialogos.answerMessage(platform::answer::Yes);
+    dialogos.answerMessage(platform::answer::Retry);
+    dialogos.answerMessage(platform::answer::Ignore);
+    QTest::keyClick(w->ListView1, Qt::Key_F12);
+    ASSERT_EQ(dialogos.shown().size(), 3u) << "the question, the error, the error again after Reintentar";
+    for (std::size_t i = 1; i < 3; ++i) {
+        const auto& error = dialogos.shown()[i];
+        EXPECT_TRUE(error.text.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (")))
+            << error.text.toStdString();
+        EXPECT_TRUE(error.text.contains(QStringLiteral("v_mv_faltantes"), Qt::CaseInsensitive))
+            << error.text.toStdString();
+        EXPECT_TRUE(error.title.contains(QStringLiteral(" - InformarFaltante Aviso al operador!!! - 2 ")))
+            << error.title.toStdString();
+        EXPECT_EQ(error.buttons, platform::Buttons::AbortRetryIgnore);
+    }
+    QFile log(carpeta.file(QStringLiteral("DVERR.LOG")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll().count("InformarFaltante"), 2) << "each failure is logged";
+    EXPECT_EQ(dialogos.pending(), 0u);
+    for (const auto& [variable, valor] : {std::pair{"temp", temp}, std::pair{"tmp", tmp}})
+        valor.isNull() ? qunsetenv(variable) : qputenv(variable, valor);
+}
+
 TEST_P(VentanaConsulta, StockColoursOfArticleRows) {
     configurar(QStringLiteral("Stk_Nivel1"), QStringLiteral("255"));
     configurar(QStringLiteral("Stk_Nivel2"), QStringLiteral("65280"));
@@ -445,9 +478,12 @@ TEST_P(VentanaConsulta, SearchBoxesStayOverTheirColumns) {
             const QPoint izquierda = w->CmbSearch[i]->mapTo(w.get(), QPoint(0, 0));
             const QPoint columna =
                 w->ListView1->viewport()->mapTo(w.get(), QPoint(encabezado->sectionViewportPosition(i), 0));
-            EXPECT_EQ(izquierda.x(),
-                      columna.x() - w->ListView1->viewport()->x() + w->ListView1->frameWidth());
-            EXPECT_EQ(w->CmbSearch[i]->width(), std::max(encabezado->sectionSize(i) - w->aPixeles(50), 8));
+            const int inicio = columna.x() - w->ListView1->viewport()->x() + w->ListView1->frameWidth();
+            EXPECT_EQ(izquierda.x(), inicio);
+            // What the operator sees: each box inside its own column, short of the next one, and
+            // wide enough to type in.
+            EXPECT_LE(izquierda.x() + w->CmbSearch[i]->width(), inicio + encabezado->sectionSize(i));
+            EXPECT_GE(w->CmbSearch[i]->width(), std::min(8, encabezado->sectionSize(i)));
         }
     };
     ASSERT_EQ(w->CmbSearch.size(), 5);

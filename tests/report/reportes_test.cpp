@@ -2,6 +2,7 @@
 // stock tools: pdftotext for the PDF, unzip for the workbook's XML.
 #include "data/db_dll.h"
 #include "display/lbf_ctrl_display.h"
+#include "report/carpetas.h"
 #include "report/comandos_reporte.h"
 #include "report/lector_tipos.h"
 #include "report/listado_tipos.h"
@@ -16,6 +17,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -969,6 +973,57 @@ TEST_P(Reportes, TheBannerOfGuardarPdfStandsOverThePreview) {
     });
     EXPECT_TRUE(cartelVisto);
     EXPECT_TRUE(textoDePdf(pdf).contains(QRegularExpression(QStringLiteral("Total de registros: 2\\D?100"))));
+
+// "Imprimir..." on a workstation without printers: the print dialog offers a PDF file in the
+// documents folder; the file chosen there is written whole (the extension added), and a
+// cancelled print dialog writes nothing.
+TEST_P(Reportes, ImprimirWithoutAPrinterWritesThePdfChosenInThePrintDialog) {
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "this workstation has printers: the PDF fallback does not apply";
+    cargar(numeradas(70));
+    conexion();
+    const QString impreso = salida + QStringLiteral("/impreso");
+    int dialogosDeImpresion = 0;
+    long paginas = 0;
+    const auto imprimir = [&](reportes::VistaPreviaListado& vista, int respuesta) {
+        dialogos.answerModal([&, respuesta](QDialog& ventana) {
+            auto* impresion = dynamic_cast<QPrintDialog*>(&ventana);
+            EXPECT_NE(impresion, nullptr);
+            if (!impresion)
+                return 0;
+            ++dialogosDeImpresion;
+            EXPECT_EQ(impresion->windowTitle(), QStringLiteral("Imprimir - Tipos de Vehiculos"));
+            QPrinter* impresora = impresion->printer();
+            EXPECT_EQ(impresora->outputFormat(), QPrinter::PdfFormat);
+            EXPECT_EQ(impresora->outputFileName(),
+                      reportes::CarpetaDocumentos() + QStringLiteral("Tipos de Vehiculos.pdf"));
+            impresora->setOutputFileName(impreso); // what the operator types in the dialog
+            return respuesta;
+        });
+        QTest::mouseClick(vista.botonImprimir(), Qt::LeftButton);
+    };
+    dialogos.answerModal([&](QDialog& ventana) {
+        auto* vista = dynamic_cast<reportes::VistaPreviaListado*>(&ventana);
+        EXPECT_NE(vista, nullptr);
+        if (!vista)
+            return 0;
+        paginas = vista->Paginas();
+        imprimir(*vista, QDialog::Rejected);
+        EXPECT_EQ(archivosDe(salida), "no-es-carpeta") << "a cancelled print writes nothing";
+        imprimir(*vista, QDialog::Accepted);
+        return 0;
+    });
+    reportes::Reporte(nullptr);
+    EXPECT_EQ(dialogosDeImpresion, 2);
+    EXPECT_EQ(dialogos.pending(), 0u);
+    EXPECT_EQ(dialogos.shown().size(), 3u) << "the preview and the two print dialogs, no error";
+    EXPECT_EQ(archivosDe(salida), "impreso.pdf|no-es-carpeta");
+    const QString texto = textoDePdf(impreso + QStringLiteral(".pdf"));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Transportes Ñandú S.A.")));
+    EXPECT_GE(paginas, 2);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Página %1 de %1").arg(paginas))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Vehículo número 70")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Total de registros: 70")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bases, Reportes, ::testing::ValuesIn(ventana_testing::basesDeVentana),

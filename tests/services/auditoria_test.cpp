@@ -3,9 +3,10 @@
 #include "services/auditoria.h"
 
 #include "commonlib/equipo.h"
+#include "platform/clock.h"
 #include "platform/process.h"
 
-#include <QRegularExpression>
+#include <QDateTime>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,12 @@ protected:
     void SetUp() override {
         BaseServicios::SetUp();
         conectarPrincipal();
+        // A known moment, day and month different, so a date written month first shows.
+        platform::setClock([] { return QDateTime(QDate(2026, 3, 14), QTime(9, 41, 7)); });
+    }
+    void TearDown() override {
+        platform::setClock({});
+        BaseServicios::TearDown();
     }
     std::vector<std::vector<QString>> accesos() {
         return filas(rutaPrincipal,
@@ -69,10 +76,7 @@ TEST_F(Auditoria, EachRunClosesItsOwnAccessRow) {
     EXPECT_EQ(egreso(segunda), QStringLiteral("<null>")) << "the other run's row stays open";
     IdSesion() = segunda;
     RegistrarEgreso();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d$"))
-                    .match(egreso(segunda))
-                    .hasMatch())
-        << egreso(segunda).toStdString();
+    EXPECT_EQ(egreso(segunda), QStringLiteral("14/03/26 09:41"));
     for (const auto& fila : accesos()) {
         if (fila[1] == QStringLiteral("OTRA PC")) {
             EXPECT_EQ(fila[6], QStringLiteral("<null>")) << "other workstations' rows are never closed";
@@ -92,8 +96,7 @@ TEST_F(Auditoria, TheAccessRowRecordsWhoWhereWhatAndWhen) {
     EXPECT_EQ(fila[2], QStringLiteral("ANAPAZ")) << "apostrophes are dropped from the field list";
     EXPECT_EQ(fila[3], QStringLiteral("FRMPRUEBA"));
     EXPECT_EQ(fila[4], platform::executableName().toUpper()) << "database-named login without a menu task";
-    EXPECT_TRUE(
-        QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d$")).match(fila[5]).hasMatch());
+    EXPECT_EQ(fila[5], QStringLiteral("14/03/26 09:41"));
     EXPECT_EQ(fila[6], QStringLiteral("<null>"));
     EXPECT_EQ(fila[7], QStringLiteral(" AnaPaz "));
 }

@@ -113,16 +113,24 @@ TEST_F(GestionDeErrores, TheLogFolderFollowsTheTemporaryFolderVariables) {
         << "tmp, trimmed, when temp is set";
     const QByteArray temp = qgetenv("TEMP");
     const QByteArray home = qgetenv("BRELKATO_HOME");
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    const QString temporal = carpeta.file(QStringLiteral("temporal"));
+    ASSERT_TRUE(QDir().mkpath(temporal));
+    qputenv("TMPDIR", temporal.toUtf8());
     qputenv("BRELKATO_HOME", carpeta.path().toUtf8());
     qunsetenv("temp");
     qunsetenv("TEMP");
-    EXPECT_EQ(CarpetaLogErrores(), platform::withTrailingSeparator(carpeta.path()))
-        << "without temp: the program's data folder, never the home folder";
+    EXPECT_EQ(CarpetaLogErrores(), platform::withTrailingSeparator(temporal))
+        << "without temp: the platform's temporary folder";
+    EXPECT_NE(CarpetaLogErrores() + QStringLiteral("DVERR.LOG"),
+              platform::dataFile(QStringLiteral("DVERR.LOG")))
+        << "the handler's log and the data-access layer's stay apart";
     qputenv("temp", QByteArray("x"));
     qputenv("tmp", QByteArray("  "));
-    EXPECT_EQ(CarpetaLogErrores(), platform::withTrailingSeparator(carpeta.path())) << "a blank tmp";
+    EXPECT_EQ(CarpetaLogErrores(), platform::withTrailingSeparator(temporal)) << "a blank tmp";
     restaurar("TEMP", temp);
     restaurar("BRELKATO_HOME", home);
+    restaurar("TMPDIR", tmpdir);
 }
 
 TEST_F(GestionDeErrores, ATrappedRoutineActsOnTheAnswer) {

@@ -78,6 +78,9 @@ TEST(ClavesInicio, EdgeCasesOfTheLaunchText) {
          ""},
         {"@Password=;", "", "", std::nullopt, QStringLiteral(""), std::nullopt, ""},
         {"@Caja=;", "", "", std::nullopt, std::nullopt, QStringLiteral(""), ""},
+        // The key as the last item without its ";": no value is taken, the register is empty
+        // (not the "1" of a text without the key).
+        {"@Server=S;@Caja=5", "S", "", std::nullopt, std::nullopt, QStringLiteral(""), ""},
         {"@Server=#ORA1;@DbName=D;", "#ORA1", "", std::nullopt, std::nullopt, std::nullopt, ""},
         {"@Caja=2;@ParametroAdicional=extra", "", "", std::nullopt, std::nullopt, QStringLiteral("2"),
          "extra"},

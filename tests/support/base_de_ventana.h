@@ -34,7 +34,8 @@ public:
     virtual QString crear(const testing_support::TempFolder& carpeta) = 0;
     // Runs statements of the database's own dialect; the failure's text, empty on success.
     virtual QString ejecutar(const QString& sql) = 0;
-    // The first column of the first row of a query, "<ninguna>" without rows.
+    // The first column of the first row of a query, "<ninguna>" without rows. A query that fails
+    // fails the test (as filas does): "no row" is an answer only when the statement ran.
     virtual QString valor(const QString& sql) = 0;
     // Every row of a query, each row its columns as text (a null as an empty text).
     virtual std::vector<QStringList> filas(const QString& sql) = 0;
@@ -65,32 +66,10 @@ public:
         return texto;
     }
     QString valor(const QString& sql) override {
-        sqlite3* base = abrir();
-        sqlite3_stmt* consulta = nullptr;
-        QString resultado = QStringLiteral("<ninguna>");
-        if (sqlite3_prepare_v2(base, sql.toUtf8().constData(), -1, &consulta, nullptr) == SQLITE_OK &&
-            sqlite3_step(consulta) == SQLITE_ROW)
-            resultado = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(consulta, 0)));
-        sqlite3_finalize(consulta);
-        sqlite3_close(base);
-        return resultado;
+        const std::vector<QStringList> leidas = leer(sql, 1);
+        return leidas.empty() ? QStringLiteral("<ninguna>") : leidas.front().value(0);
     }
-    std::vector<QStringList> filas(const QString& sql) override {
-        std::vector<QStringList> resultado;
-        sqlite3* base = abrir();
-        sqlite3_stmt* consulta = nullptr;
-        sqlite3_prepare_v2(base, sql.toUtf8().constData(), -1, &consulta, nullptr);
-        while (sqlite3_step(consulta) == SQLITE_ROW) {
-            QStringList fila;
-            for (int i = 0; i < sqlite3_column_count(consulta); ++i)
-                fila.append(
-                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(consulta, i))));
-            resultado.push_back(fila);
-        }
-        sqlite3_finalize(consulta);
-        sqlite3_close(base);
-        return resultado;
-    }
+    std::vector<QStringList> filas(const QString& sql) override { return leer(sql, -1); }
     void apuntar(data::DB_Dll& db) const override {
         db.gServidor = QStringLiteral("sqlite");
         db.gDBName = ruta_;
@@ -104,9 +83,38 @@ public:
 private:
     sqlite3* abrir() const {
         sqlite3* base = nullptr;
-        sqlite3_open(ruta_.toUtf8().constData(), &base);
+        if (sqlite3_open(ruta_.toUtf8().constData(), &base) != SQLITE_OK)
+            ADD_FAILURE() << ruta_.toStdString() << ": " << sqlite3_errmsg(base);
         ado::sqlite::registerTextCollation(base); // the collation of the schema's text columns
         return base;
+    }
+    // Up to `limite` rows of a query (all with -1). "No row" is an answer only when the statement
+    // ran: a statement that cannot be prepared or fails while stepping fails the test.
+    std::vector<QStringList> leer(const QString& sql, int limite) const {
+        std::vector<QStringList> resultado;
+        sqlite3* base = abrir();
+        sqlite3_stmt* consulta = nullptr;
+        if (sqlite3_prepare_v2(base, sql.toUtf8().constData(), -1, &consulta, nullptr) != SQLITE_OK ||
+            consulta == nullptr) {
+            ADD_FAILURE() << sql.toStdString() << ": " << sqlite3_errmsg(base);
+            sqlite3_finalize(consulta);
+            sqlite3_close(base);
+            return resultado;
+        }
+        int paso = SQLITE_ROW;
+        while ((limite < 0 || static_cast<int>(resultado.size()) < limite) &&
+               (paso = sqlite3_step(consulta)) == SQLITE_ROW) {
+            QStringList fila;
+            for (int i = 0; i < sqlite3_column_count(consulta); ++i)
+                fila.append(
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(consulta, i))));
+            resultado.push_back(fila);
+        }
+        if (paso != SQLITE_ROW && paso != SQLITE_DONE)
+            ADD_FAILURE() << sql.toStdString() << ": " << sqlite3_errmsg(base);
+        sqlite3_finalize(consulta);
+        sqlite3_close(base);
+        return resultado;
     }
     QString ruta_;
 };
@@ -127,8 +135,10 @@ public:
                    : servidor_.errores();
     }
     QString valor(const QString& sql) override {
-        if (servidor_.psql(servidor_.nombre(), servidor_.nombre(), {QStringLiteral("-c"), sql}) != 0)
+        if (servidor_.psql(servidor_.nombre(), servidor_.nombre(), {QStringLiteral("-c"), sql}) != 0) {
+            ADD_FAILURE() << sql.toStdString() << ": " << servidor_.errores().toStdString();
             return servidor_.errores();
+        }
         return servidor_.salida().isEmpty() ? QStringLiteral("<ninguna>")
                                             : servidor_.salida().section(u'\n', 0, 0);
     }

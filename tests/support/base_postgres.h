@@ -98,7 +98,7 @@ public:
     // An ODBC connection string of its own to the database, by the same login: statements go as
     // written, not rewritten from T-SQL.
     QString cadenaOdbc() const {
-        return QStringLiteral("DRIVER={%1};SERVER=%2;PORT=%3;DATABASE=%4;UID=%4;PWD=%4;")
+        return QStringLiteral("DRIVER={%1};SERVER=%2;PORT=%3;DATABASE=%4;UID=%4;PWD=%4;CommLog=0;Debug=0;")
             .arg(
                 qEnvironmentVariable("BRELKATO_ODBC_POSTGRESQL_DRIVER", QStringLiteral("PostgreSQL Unicode")),
                 host_, port_, name_);

@@ -70,9 +70,12 @@ public:
         sqlite3_stmt* consulta = nullptr;
         EXPECT_EQ(sqlite3_prepare_v2(base_, sql, -1, &consulta, nullptr), SQLITE_OK) << sql;
         QString resultado = QStringLiteral("<ninguna>");
-        if (sqlite3_step(consulta) == SQLITE_ROW) {
+        const int paso = sqlite3_step(consulta);
+        if (paso == SQLITE_ROW) {
             const auto* valor = reinterpret_cast<const char*>(sqlite3_column_text(consulta, 0));
             resultado = valor ? QString::fromUtf8(valor) : QStringLiteral("<null>");
+        } else if (paso != SQLITE_DONE) {
+            ADD_FAILURE() << sql << ": " << sqlite3_errmsg(base_);
         }
         sqlite3_finalize(consulta);
         return resultado;

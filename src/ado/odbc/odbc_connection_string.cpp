@@ -130,7 +130,13 @@ QString toOdbcConnectionString(const QString& adoString, const QString& userId, 
             text += attribute(QStringLiteral("DATABASE"), *database);
         text += attribute(QStringLiteral("UID"), user);
         text += attribute(QStringLiteral("PWD"), secret);
-        return text + untranslated();
+        text += untranslated();
+        // Debian registers the driver with CommLog=1, which leaves a log file in /tmp for every
+        // connection: the driver's logs stay off unless the connection string asks for them.
+        for (const char* log : {"CommLog", "Debug"})
+            if (!parsed.value(QLatin1String(log)))
+                text += attribute(QLatin1String(log), QStringLiteral("0"));
+        return text;
     }
 
     // Microsoft's drivers, as SQL Server itself, take the port after a comma; the others (FreeTDS,

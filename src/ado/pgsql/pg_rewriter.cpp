@@ -153,14 +153,20 @@ QString conversion(bool isCast, const std::vector<Token>& tokens, std::size_t op
         for (const std::size_t k : topLevel(tokens, open + 1, close))
             if (is(tokens[k], "AS"))
                 separator = k;
-        if (separator == tokens.size())
+        // A type holding a text is no type: the call is left as written, its text untouched.
+        if (separator == tokens.size() || joined(tokens, separator + 1, close).contains(u'\''))
             return {};
         return QStringLiteral("CAST(%1 AS %2)")
             .arg(joined(tokens, open + 1, separator).trimmed(),
                  typeFor(joined(tokens, separator + 1, close)));
     }
     const std::vector<QString> parts = arguments(tokens, open, close);
-    if (parts.size() < 2)
+    // A style is a number. One written as an expression, or arguments beyond the style, cannot be
+    // translated: the call is left as written, and the server refuses it, rather than losing them.
+    bool numberedStyle = parts.size() == 2;
+    if (parts.size() == 3)
+        parts[2].trimmed().toInt(&numberedStyle);
+    if (parts.size() < 2 || !numberedStyle || parts[0].contains(u'\''))
         return {};
     const QString type = typeFor(parts[0]);
     const QString picture = parts.size() > 2 ? datePicture(parts[2]) : QString();

@@ -106,8 +106,13 @@ void collateColumn(std::vector<Token>& tokens, std::size_t from, std::size_t end
         last = next;
         next = nextSolid(tokens, next + 1);
     }
-    if (next < end && isSymbol(tokens[next], u'('))
+    if (next < end && isSymbol(tokens[next], u'(')) {
         last = matchingClose(tokens, next);
+        // A length whose parenthesis never closes: the definition is left as written, for the
+        // database to refuse.
+        if (last >= tokens.size())
+            return;
+    }
     tokens[last].text += collateText;
 }
 
@@ -266,6 +271,18 @@ private:
         return text;
     }
 
+    // One operand of a chain without the blanks around it; a line comment that ends it keeps
+    // its line break, or it would swallow what the rewrite writes after it.
+    QString operand(std::size_t from, std::size_t to) const {
+        QString text = plain(from, to).trimmed();
+        std::size_t last = to;
+        while (last > from && tokens_[last - 1].kind == Kind::Space)
+            --last;
+        if (last > from && tokens_[last - 1].kind == Kind::Comment && tokens_[last - 1].text.startsWith(u'-'))
+            text += u'\n';
+        return text;
+    }
+
     QString segment(std::size_t from, std::size_t to) const {
         std::vector<std::size_t> operators; // binary "+" and "-" at this level
         bool anyPlus = false;
@@ -300,10 +317,10 @@ private:
         std::size_t end = to;
         while (end > first && isBlank(tokens_[end - 1]))
             --end;
-        QString chain = plain(first, operators[0]).trimmed();
+        QString chain = operand(first, operators[0]);
         for (std::size_t k = 0; k < operators.size(); ++k) {
             const std::size_t next = k + 1 < operators.size() ? operators[k + 1] : end;
-            const QString operand = plain(operators[k] + 1, next).trimmed();
+            const QString operand = this->operand(operators[k] + 1, next);
             if (isSymbol(tokens_[operators[k]], u'+'))
                 chain = QStringLiteral("brk_add(%1, %2)").arg(chain, operand);
             else

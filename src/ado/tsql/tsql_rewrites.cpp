@@ -86,9 +86,11 @@ void dropOwners(std::vector<Token>& tokens) {
 
 // SQL Server's N'...' literals are plain literals here.
 void dropUnicodePrefixes(std::vector<Token>& tokens) {
+    // Right after another literal ("'a'N'b'") the prefix becomes a blank: dropped, the two
+    // literals would read as one holding an apostrophe.
     for (std::size_t i = 0; i + 1 < tokens.size(); ++i)
         if (is(tokens[i], "N") && tokens[i + 1].kind == Kind::Literal)
-            tokens[i].text.clear();
+            tokens[i].text = i > 0 && tokens[i - 1].kind == Kind::Literal ? QStringLiteral(" ") : QString();
 }
 
 void rewriteTop(std::vector<Token>& tokens, const LimitStyle& style) {
