@@ -973,6 +973,7 @@ TEST_P(Reportes, TheBannerOfGuardarPdfStandsOverThePreview) {
     });
     EXPECT_TRUE(cartelVisto);
     EXPECT_TRUE(textoDePdf(pdf).contains(QRegularExpression(QStringLiteral("Total de registros: 2\\D?100"))));
+}
 
 // "Imprimir..." on a workstation without printers: the print dialog offers a PDF file in the
 // documents folder; the file chosen there is written whole (the extension added), and a
