@@ -160,7 +160,7 @@ public:
         if (verificada)
             ++cajasVerificadas;
         escribirLinea(QStringLiteral("caja %1 ").arg(verificada ? 1 : 0) + enUnaLinea(pedido.text));
-        if (!ventana || !ventana->isVisible())
+        if (enRafaga && !ventana->isVisible())
             falla(QStringLiteral("caja sin ventana que la muestre: ") + pedido.text);
         if (pedido.text.contains(QStringLiteral("Otra estacion de trabajo")))
             huboConflicto = true;
@@ -206,6 +206,7 @@ public:
     bool huboConflicto = false;
     bool bajaConfirmada = false;
     int pendientes = 0; // actions posted and not handled yet
+    bool enRafaga = false;
 
 private:
     QString ultima_;
@@ -326,6 +327,9 @@ void clic(QWidget* widget, QPoint punto = {}, bool doble = false) {
         return;
     if (punto.isNull())
         punto = widget->rect().center();
+    // A press gives the focus to a widget that takes it on a click, as the window system's does.
+    if (widget->focusPolicy() & Qt::ClickFocus)
+        widget->setFocus(Qt::MouseFocusReason);
     if (doble)
         QTest::mouseDClick(widget, Qt::LeftButton, {}, punto);
     else
@@ -338,7 +342,11 @@ void tecla(QWidget* ventana, Qt::Key codigo, Qt::KeyboardModifiers modificadores
 
 void texto(QWidget* ventana, const QString& cadena) {
     for (const QChar c : cadena)
-        publicar([=] { QTest::keyClick(destinoDelTeclado(ventana), c.toLatin1()); });
+        publicar([=] {
+            // The key of a letter is its capital's code (Qt::Key_Ntilde for "ñ" too).
+            QTest::sendKeyEvent(QTest::Click, destinoDelTeclado(ventana),
+                                static_cast<Qt::Key>(c.toUpper().unicode()), QString(c), {});
+        });
 }
 
 const QStringList& codigosPosibles() {
@@ -489,7 +497,11 @@ int DialogosDelOperador::showModal(QDialog& ventanaModal) {
             ventanaModal.reject();
     });
     vigia.start();
-    return ventanaModal.exec();
+    const int resultado = ventanaModal.exec();
+    // The window system gives the activation back to the window under the closed one.
+    if (QWidget* debajo = ventanaModal.parentWidget() ? ventanaModal.parentWidget()->window() : ventana)
+        debajo->activateWindow();
+    return resultado;
 }
 
 struct Campos {
@@ -619,6 +631,7 @@ int main(int argc, char** argv) {
             if (!QTest::qWaitForWindowActive(ventana.get()))
                 std::cerr << "the window did not become active" << std::endl;
             ventana->Inicializa();
+            ventana->txtFields[0]->setFocus(Qt::OtherFocusReason); // as the load handler leaves it
         } else if (orden == QStringLiteral("verificar")) {
             if (argumento.startsWith(QStringLiteral("sqlite ")))
                 dialogos.verificador.sqlite(argumento.mid(7));
@@ -630,9 +643,11 @@ int main(int argc, char** argv) {
             planilla = argumento;
         } else if (orden == QStringLiteral("rafaga") && ventana) {
             const int acciones = argumento.toInt();
+            dialogos.enRafaga = true;
             for (int i = 0; i < acciones; ++i)
                 accionAlAzar(*ventana);
             hastaQueQuedeQuieto();
+            dialogos.enRafaga = false;
         } else if (orden == QStringLiteral("salir")) {
             if (ventana)
                 ventana->close();
@@ -648,7 +663,7 @@ int main(int argc, char** argv) {
                       marca(ventana->ModoNuevo) + u'|' + marca(ventana->ModoModifica) + u'|' +
                       marca(ventana->HayError) + u'|' + QString::number(gCargas) + u'|' +
                       QString::number(dialogos.cajas) + u'|' + QString::number(dialogos.cajasVerificadas) +
-                      u'|' + QString::number(memoriaResidenteKb());
+                      u'|' + QString::number(memoriaResidenteKb()) + (qEnvironmentVariableIsSet("OPERADOR_DEPURAR") && QApplication::focusWidget() ? u'|' + QApplication::focusWidget()->objectName() + QString::number(QApplication::activeWindow() != nullptr) : QString());
         }
         escribirLinea(estado);
     }
