@@ -378,8 +378,19 @@ const QStringList& descripcionesPosibles() {
 // One random action of the operator in the window or in the list in front of it.
 void accionAlAzar(maintenance::FRMBrelkato& ventana) {
     QWidget* w = &ventana;
-    const int tirada = alAzar(0, 99);
-    if (tirada < 18) { // a code typed over the field's text, then Enter
+    const int tirada = alAzar(0, 109);
+    if (tirada >= 100) { // a whole record typed ahead: code, Enter, description, F2
+        publicar([&ventana] { clic(ventana.txtFields[0]); });
+        tecla(w, Qt::Key_Home);
+        tecla(w, Qt::Key_End, Qt::ShiftModifier);
+        texto(w, codigosPosibles().at(alAzar(0, static_cast<int>(codigosPosibles().size()) - 1)));
+        tecla(w, Qt::Key_Return);
+        publicar([&ventana] { clic(ventana.txtFields[1]); });
+        tecla(w, Qt::Key_Home);
+        tecla(w, Qt::Key_End, Qt::ShiftModifier);
+        texto(w, descripcionesPosibles().at(alAzar(0, static_cast<int>(descripcionesPosibles().size()) - 1)));
+        tecla(w, Qt::Key_F2);
+    } else if (tirada < 18) { // a code typed over the field's text, then Enter
         publicar([&ventana] { clic(ventana.txtFields[0]); });
         tecla(w, Qt::Key_Home);
         tecla(w, Qt::Key_End, Qt::ShiftModifier);
