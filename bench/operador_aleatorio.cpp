@@ -4,6 +4,7 @@
 // and faults found, and the memory of one window at the end against its memory after the first
 // minute, measured in the same run.
 //   operador_aleatorio [--estaciones N] [--minutos M] [--base SQLite|PostgreSQL] [--semilla S]
+//                      [--estacion PROGRAM]   (a copy of operador_aleatorio_estacion to run)
 // Judged: no fault found, and the memory ratio at most 1.10. BRELKATO_BENCH_CORTO=1: two
 // workstations, forty bursts on an SQLite file, the figures printed and only faults judged.
 #include "operador_aleatorio.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     o.segundos = 30 * 60;
     o.pasos = corto ? 40 : 0;
     o.semilla = static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch());
+    o.programaEstacion = QStringLiteral(OPERADOR_ESTACION);
     const QStringList argumentos = QCoreApplication::arguments();
     for (qsizetype i = 1; i + 1 < argumentos.size(); i += 2) {
         const QString& nombre = argumentos.at(i);
@@ -35,6 +37,8 @@ int main(int argc, char** argv) {
             o.base = valor;
         else if (nombre == QStringLiteral("--semilla"))
             o.semilla = valor.toULongLong();
+        else if (nombre == QStringLiteral("--estacion"))
+            o.programaEstacion = valor;
         else {
             std::fprintf(stderr, "unknown option %s\n", qPrintable(nombre));
             return 2;
@@ -42,7 +46,6 @@ int main(int argc, char** argv) {
     }
     QTemporaryDir carpeta;
     o.carpeta = carpeta.path();
-    o.programaEstacion = QStringLiteral(OPERADOR_ESTACION);
     o.fuentes = QStringLiteral(BRELKATO_SOURCE_DIR);
     o.segundosMemoria = corto ? 0 : 60;
     o.registro = [](const QString& linea) {

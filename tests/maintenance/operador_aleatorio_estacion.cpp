@@ -32,7 +32,9 @@
 #include "platform/runtime_error.h"
 #include "query/lib_cls_cons3.h"
 #include "query/lib_frm_cons3.h"
+#include "platform/process.h"
 #include "services/auditoria.h"
+#include "services/mascaras_consultas.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -627,6 +629,10 @@ int main(int argc, char** argv) {
                 db.gUserPassWord = db.gDBName;
             }
             db.OpenServerADODB(false, 3, QString(), false, false);
+            // What the program's start-up does for the list and the run's Control_Acceso row.
+            const QString mascaras = platform::dataFile(QStringLiteral("consultas.dvn"));
+            if (!QFile::exists(mascaras))
+                services::CrearMascarasConsultas(mascaras);
             services::RegistrarIngreso(QString());
             ventana = std::make_unique<maintenance::FRMBrelkato>();
             dialogos.ventana = ventana.get();
