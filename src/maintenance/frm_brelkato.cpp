@@ -76,6 +76,13 @@ void FiltrarPegado(TextBox& campo) {
     campo.setCursorPosition(cursor);
 }
 
+// A failure that no step of a command handled reaches the suite's error dialog: out of an event
+// handler it would end the program, without the exit time of its access row.
+void sinEscapar(const std::function<void()>& comando) {
+    if (const auto error = platform::tryStep(comando))
+        services::GestionErrores(*error, std::nullopt, QStringLiteral("click"));
+}
+
 } // namespace
 
 void FRMBrelkato::setConsultaTabla(ConsultaTabla consulta) {
@@ -129,7 +136,8 @@ FRMBrelkato::FRMBrelkato(QWidget* parent) : QWidget(parent) {
     lblLabels6->setBuddy(txtFields[0]);
     lblLabels8->setBuddy(txtFields[1]);
 
-    connect(UtilVex1, &UtilVex::click, this, &FRMBrelkato::click);
+    connect(UtilVex1, &UtilVex::click, this,
+            [this](const QString& BTag) { sinEscapar([&] { click(BTag); }); });
 }
 
 FRMBrelkato::~FRMBrelkato() {
@@ -174,9 +182,18 @@ void FRMBrelkato::ProponerCodigo(TextBox& campo) {
         if (definido > 0)
             ancho = std::min(ancho, static_cast<int>(definido));
     }});
-    const auto libre = gDB().BuscaCodigoLibre(QStringLiteral("brelkato"), campo.dataField(), ancho);
+    // A search that fails (the table out of reach) goes to the suite's error dialog; the operator
+    // then types the code, as when no code is free.
+    std::optional<long long> libre;
+    bool buscada = false;
+    platform::runTrapped(std::vector<platform::Step>{[&] {
+                             libre =
+                                 gDB().BuscaCodigoLibre(QStringLiteral("brelkato"), campo.dataField(), ancho);
+                             buscada = true;
+                         }},
+                         services::TrampaGestionErrores(QStringLiteral("Inicializa")));
     campo.setText(libre ? QString::number(*libre) : QString());
-    if (!libre)
+    if (buscada && !libre)
         platform::MsgBox(QStringLiteral("No quedan codigos numericos libres de hasta ") +
                              QString::number(ancho) + QStringLiteral(" digitos en la tabla ") + TablaActiva +
                              QStringLiteral(": no se propone ningun codigo.") + QStringLiteral("\r\n\r\n") +
@@ -212,15 +229,25 @@ void FRMBrelkato::CampoValida(int index, TextBox*) {
                 HayError = true;
                 return;
             }
-            const std::optional<bool> encontrado = gDB().ExisteEnTablaRespondida(
+            std::optional<bool> encontrado = gDB().ExisteEnTablaRespondida(
                 TablaActiva, valor, columna, &Registros, platform::Value::fromInteger(8), QString(), true);
+            const QString sinRespuesta = QStringLiteral(" No se pudo verificar el Codigo ") + valor +
+                                         QStringLiteral(" en la base de datos: no se cambio nada.");
             if (!encontrado) {
                 // The database did not answer (the operator stopped or skipped the failed lookup):
                 // that is no "not found", and the window stays as it was.
-                mensaje = QStringLiteral(" No se pudo verificar el Codigo ") + valor +
-                          QStringLiteral(" en la base de datos: no se cambio nada.");
+                mensaje = sinRespuesta;
                 HayError = true;
                 return;
+            }
+            // Other programs may have stored one code in two forms ("  ab" and "ab  "): the row
+            // shown is the one a save or a delete acts on.
+            if (*encontrado) {
+                mensaje = sinRespuesta;
+                HayError = true;
+                *encontrado = posicionarEnCodigo(valor);
+                mensaje.clear();
+                HayError = false;
             }
             if (*encontrado && Grabando && !EsLoMostrado(valor)) {
                 // A row the operator has not seen holds this code now: it is shown, never
@@ -313,6 +340,24 @@ bool FRMBrelkato::ConfirmarSobrescribir(const Fila& actual) {
                                 QStringLiteral("\r\n\r\nReemplaza esos datos con los de esta pantalla?"),
                             platform::Buttons::YesNo, platform::Icon::Exclamation,
                             QStringLiteral("Atención!"), 2) == platform::answer::Yes;
+}
+
+bool FRMBrelkato::ConfirmarRegrabar() {
+    return platform::MsgBox(QStringLiteral("Otra estacion de trabajo borro el registro del Codigo ") +
+                                trimBlanks(txtFields[0]->text()) +
+                                QStringLiteral(" desde que se mostro. Lo graba de nuevo con los datos de "
+                                               "esta pantalla?"),
+                            platform::Buttons::YesNo, platform::Icon::Exclamation,
+                            QStringLiteral("Atención!"), 2) == platform::answer::Yes;
+}
+
+void FRMBrelkato::AvisarNadaQueBorrar(const QString& codigo) {
+    platform::MsgBox(
+        filaMostrada_ ? QStringLiteral("Otra estacion de trabajo ya borro el registro del Codigo ") + codigo +
+                            QStringLiteral(": no hay nada que borrar.")
+                      : QStringLiteral("El Codigo ") + codigo +
+                            QStringLiteral(" no esta grabado en la tabla: no hay nada que borrar."),
+        platform::Buttons::OK, platform::Icon::Information, QStringLiteral("Aviso al operador..."));
 }
 
 void FRMBrelkato::DetalleOn(bool Off) {
@@ -408,6 +453,7 @@ bool FRMBrelkato::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FRMBrelkato::TeclaCampo(int index, int tecla) {
+    const platform::HeldInput::Command enCurso(entradaEnEspera_);
     if (campos().EsTeclaAvance(tecla)) {
         CampoValida(index, txtFields[index]);
         // From this field itself: right after the query window closes, a desktop has not yet
@@ -423,6 +469,7 @@ void FRMBrelkato::keyPressEvent(QKeyEvent* event) {
 }
 
 void FRMBrelkato::Consultar() {
+    const platform::HeldInput::Command enCurso(entradaEnEspera_);
     TextBox* campo = txtFields.value(IndiceActual);
     if (!campo || trimBlanks(campo->tag()).isEmpty())
         return;
@@ -443,6 +490,7 @@ void FRMBrelkato::Consultar() {
 }
 
 void FRMBrelkato::click(const QString& BTag) {
+    const platform::HeldInput::Command enCurso(entradaEnEspera_);
     const QString comando = BTag.toUpper();
     if (comando == QStringLiteral("NUEVO")) {
         Inicializa();
@@ -496,18 +544,19 @@ bool FRMBrelkato::Datosvalidos() {
 }
 
 bool FRMBrelkato::posicionarEnCodigo(const QString& codigo) {
-    // The row is found by its key: first as this window stores codes (right-justified in the
-    // column's width, which the primary key's index finds at once), then with blanks ignored, as
-    // the code lookup matches it, for rows other programs stored otherwise.
+    // The one rule for which row a code names, for the lookup, the save and the delete: first the
+    // code as this window stores it (right-justified in the column's width, which the primary
+    // key's index finds at once), then with blanks ignored, as the code lookup matches it, for rows
+    // other programs stored otherwise (the most leading blanks first).
     const long ancho =
         Registros.State() == ado::adStateOpen ? Registros.Fields(QStringLiteral("codigo")).DefinedSize() : 4;
     const QString buscado = trimBlanks(codigo);
-    const QString formas[] = {
-        QStringLiteral("codigo = '") +
-            platform::doubleApostrophes(
-                commonlib::utilidades().AjustarDerecha(buscado, static_cast<int>(ancho))) +
-            u'\'',
-        QStringLiteral("LTRIM(RTRIM(codigo)) = '") + platform::doubleApostrophes(buscado) + u'\''};
+    const QString formas[] = {QStringLiteral("codigo = '") +
+                                  platform::doubleApostrophes(commonlib::utilidades().AjustarDerecha(
+                                      buscado, static_cast<int>(ancho))) +
+                                  u'\'',
+                              QStringLiteral("LTRIM(RTRIM(codigo)) = '") +
+                                  platform::doubleApostrophes(buscado) + QStringLiteral("' ORDER BY codigo")};
     for (const QString& condicion : formas) {
         Registros.closeQuietly();
         Registros.Open(QStringLiteral("SELECT * FROM ") + TablaActiva + QStringLiteral(" WHERE ") + condicion,
@@ -528,18 +577,27 @@ void FRMBrelkato::ActualizarTabla() {
             return true;
         },
         [&] {
+            const QString codigo = trimBlanks(txtFields[0]->text());
+            if (!ModoNuevo && !posicionarEnCodigo(codigo)) {
+                if (!ModoModifica) {
+                    // Nothing to delete: the operator is told so once, and the window goes on.
+                    AvisarNadaQueBorrar(codigo);
+                    Registros.closeQuietly();
+                    return false;
+                }
+                // Deleted elsewhere between the check and the write: written again only on a Sí.
+                ModoNuevo = true;
+                ModoModifica = false;
+            }
             if (ModoNuevo) {
+                if (EsLoMostrado(codigo) && !ConfirmarRegrabar()) {
+                    HayError = true;
+                    Registros.closeQuietly();
+                    return false;
+                }
                 Agregando = true;
                 Registros.AddNew();
                 return true;
-            }
-            if (!posicionarEnCodigo(txtFields[0]->text())) {
-                // The shown code is no longer in the table: there is nothing to change or delete.
-                throw platform::RuntimeError(ado::errors::NoCurrentRecord,
-                                             QStringLiteral("El registro ") +
-                                                 trimBlanks(txtFields[0]->text()) +
-                                                 QStringLiteral(" ya no existe en la tabla"),
-                                             TablaActiva);
             }
             if (ModoModifica) {
                 // The row as it is now against the row the operator was shown: a change made
@@ -563,13 +621,53 @@ void FRMBrelkato::ActualizarTabla() {
             return false;
         },
     };
+    // An existing row keeps its code as stored (another program may have stored it otherwise):
+    // the code names the row and is not rewritten.
+    const auto asignar = [&](TextBox* campo) {
+        Campo = campo->dataField();
+        if (ModoModifica && campo == txtFields[0] &&
+            trimBlanks(Registros.Fields(Campo).Value().toText()) == trimBlanks(campo->text()))
+            return;
+        AsignarCampo(Registros, Campo, campo->text());
+    };
     for (TextBox* campo : txtFields) {
         pasos.emplace_back([&, campo] {
-            Campo = campo->dataField();
-            AsignarCampo(Registros, Campo, campo->text());
+            asignar(campo);
             return true;
         });
     }
+    // The row changed or was deleted since it was read (while the operator read an error about a
+    // lock, say): the same write can never succeed, so this is the change made elsewhere, and the
+    // operator decides as for one. On a Sí the write is made again over the row as it is now.
+    const auto rehacerSobreLaFilaDeAhora = [&]() -> std::optional<int> {
+        std::optional<int> respuesta;
+        platform::runIgnoringErrors({[&] { Registros.CancelUpdate(); }});
+        const auto fallo = platform::tryStep([&] {
+            const QString codigo = trimBlanks(txtFields[0]->text());
+            if (posicionarEnCodigo(codigo)) {
+                const Fila actual = FilaActual();
+                if (filaMostrada_ && actual != *filaMostrada_ && !ConfirmarSobrescribir(actual)) {
+                    respuesta = platform::AnswerAbort;
+                    return;
+                }
+                filaMostrada_ = actual;
+            } else {
+                if (!ConfirmarRegrabar()) {
+                    respuesta = platform::AnswerAbort;
+                    return;
+                }
+                ModoNuevo = true;
+                ModoModifica = false;
+                Registros.AddNew();
+            }
+            for (TextBox* campo : txtFields)
+                asignar(campo);
+            respuesta = platform::AnswerRetry;
+        });
+        if (fallo)
+            return std::nullopt;
+        return respuesta;
+    };
     pasos.emplace_back([&] {
         if (ModoNuevo || ModoModifica) {
             Agregando = true;
@@ -583,6 +681,13 @@ void FRMBrelkato::ActualizarTabla() {
     platform::runTrapped(pasos, [&](const platform::RuntimeError& error) -> int {
         commonlib::utilidades().IndicadorEspera(false);
         HayError = true;
+        if (error.Number == ado::errors::RowChanged && ModoModifica) {
+            if (const auto respuesta = rehacerSobreLaFilaDeAhora()) {
+                if (*respuesta != platform::AnswerRetry)
+                    Registros.closeQuietly();
+                return *respuesta;
+            }
+        }
         const int respuesta = services::ErrorActualizarDatos(error, Campo);
         // The pending row is kept for Reintentar, which sends it again with the operator's values;
         // any other answer drops it (the fields keep what was typed).

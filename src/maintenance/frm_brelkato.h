@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ado/recordset.h"
+#include "platform/held_input.h"
 #include "platform/text_box.h"
 
 #include <QList>
@@ -89,10 +90,14 @@ private:
     Fila FilaActual() const;
     QString DatosTipeados() const;
     bool ConfirmarSobrescribir(const Fila& actual);
+    bool ConfirmarRegrabar();
+    void AvisarNadaQueBorrar(const QString& codigo);
     QString codigoMostrado_;
     std::optional<Fila> filaMostrada_;
 
     bool descargada_ = false;
+    // Keys and clicks that come while a command runs wait for it.
+    platform::HeldInput entradaEnEspera_{*this};
 };
 
 // Writes one typed text into a column of the current row, converted by the column's type: short

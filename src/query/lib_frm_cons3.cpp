@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -172,6 +173,17 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent) {
     connect(&modelo_, &QAbstractItemModel::modelReset, this, olvidarBusqueda);
     connect(&modelo_, &QAbstractItemModel::layoutChanged, this, olvidarBusqueda);
     connect(&modelo_, &QAbstractItemModel::dataChanged, this, olvidarBusqueda);
+    // What the operator chose last is what is taken: a row picked in the list (a click, the
+    // arrows) drops a search still looking for its row in the rows not read yet.
+    connect(ListView1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (!seleccionando_)
+            abandonarBusquedaPendiente();
+    });
+}
+
+void Lib_FrmCons3::abandonarBusquedaPendiente() {
+    if (ultima_.valida && !ultima_.encontrada)
+        ultima_.valida = false;
 }
 
 Lib_FrmCons3::~Lib_FrmCons3() {
@@ -195,6 +207,7 @@ Lib_FrmCons3::~Lib_FrmCons3() {
     ListView1->verticalScrollBar()->disconnect(anchos_);
     ListView1->disconnect(this);
     modelo_.disconnect(this);
+    ListView1->selectionModel()->disconnect(this);
     ListView1->setModel(nullptr);
 }
 
@@ -243,6 +256,7 @@ void Lib_FrmCons3::showEvent(QShowEvent* event) {
 }
 
 void Lib_FrmCons3::Cargar() {
+    const platform::HeldInput::Command enCurso(entradaEnEspera_);
     cargada_ = true;
     bool vacia = false;
     const std::vector<platform::FinalStep> pasos = {
@@ -697,6 +711,7 @@ void Lib_FrmCons3::terminarBusqueda() {
 }
 
 void Lib_FrmCons3::seleccionar(int fila) {
+    const QScopedValueRollback<bool> propia(seleccionando_, true);
     const QModelIndex indice = modelo_.index(fila, 0);
     ListView1->selectionModel()->setCurrentIndex(indice, QItemSelectionModel::ClearAndSelect |
                                                              QItemSelectionModel::Rows);

@@ -4,6 +4,7 @@
 
 #include "ado/recordset.h"
 #include "commonlib/utilidades.h"
+#include "platform/held_input.h"
 #include "platform/value.h"
 
 #include <QDialog>
@@ -172,6 +173,7 @@ private:
     // on the selected row acts on the row the operator asked for.
     void terminarBusqueda();
     void seleccionar(int fila);
+    void abandonarBusquedaPendiente();
     // Widens each column not sized by the widths file to its header and its widest shown value,
     // and leaves its search box room to show what is typed.
     void ajustarAnchosMinimos();
@@ -213,6 +215,10 @@ private:
     std::vector<bool> anchoAutomatico_;
     bool ajustandoAnchos_ = false;
     Qt::SortOrder orden_ = Qt::AscendingOrder;
+    // A selection made by a search, not by the operator.
+    bool seleccionando_ = false;
+    // Keys and clicks that come while a command of the list runs wait for it.
+    platform::HeldInput entradaEnEspera_{*this};
 };
 
 } // namespace query

@@ -76,6 +76,8 @@ bool Lib_FrmCons3::eventFilter(QObject* watched, QEvent* event) {
         }
         return QDialog::eventFilter(watched, event);
     }
+    if (event->type() == QEvent::MouseButtonPress && watched == ListView1->viewport())
+        abandonarBusquedaPendiente(); // the clicked row, even the one already current, is taken
     // The list drawn with its first rows: the reading of the rest goes on now.
     if (event->type() == QEvent::Paint && watched == ListView1->viewport() && quedanFilas_ &&
         lector_->remainingTime() != 0)
@@ -188,6 +190,7 @@ void Lib_FrmCons3::pedirCantidad(int fila) {
 }
 
 void Lib_FrmCons3::NuevaCondicion(int k) {
+    const platform::HeldInput::Command enCurso(entradaEnEspera_);
     QComboBox* caja = CmbSearch.value(k);
     if (!caja)
         return;
@@ -250,6 +253,7 @@ void Lib_FrmCons3::NuevaCondicion(int k) {
 }
 
 void Lib_FrmCons3::Aceptar() {
+    const platform::HeldInput::Command enCurso(entradaEnEspera_);
     try {
         if (CheckBoxes)
             LeerTodo(); // rows not read yet may be checked too
@@ -306,11 +310,13 @@ void Lib_FrmCons3::closeEvent(QCloseEvent* event) {
 }
 
 void Lib_FrmCons3::Marcar() {
+    const platform::HeldInput::Command enCurso(entradaEnEspera_);
     LeerTodo();
     modelo_.invertirMarcas();
 }
 
 void Lib_FrmCons3::NuevaBusqueda() {
+    const platform::HeldInput::Command enCurso(entradaEnEspera_);
     platform::runIgnoringErrors({
         [&] { sql = SqlOriginal_; },
         [&] { Cargar(); },
@@ -319,6 +325,7 @@ void Lib_FrmCons3::NuevaBusqueda() {
 }
 
 void Lib_FrmCons3::Nuevo() {
+    const platform::HeldInput::Command enCurso(entradaEnEspera_);
     platform::tryStep([&] {
         const QString tabla = trimBlanks(TablaConsulta_);
         QString programa = QStringLiteral("tablas_generales");
@@ -351,6 +358,7 @@ void Lib_FrmCons3::Nuevo() {
 }
 
 void Lib_FrmCons3::ColumnClick(int columna) {
+    const platform::HeldInput::Command enCurso(entradaEnEspera_);
     LeerTodo();
     orden_ = orden_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     ordenada_ = true;
@@ -360,6 +368,7 @@ void Lib_FrmCons3::ColumnClick(int columna) {
 }
 
 void Lib_FrmCons3::InformarFaltante() {
+    const platform::HeldInput::Command enCurso(entradaEnEspera_);
     if (!EsArticulos_)
         return;
     terminarBusqueda();

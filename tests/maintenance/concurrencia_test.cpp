@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -93,6 +94,24 @@ protected:
     void confirmarCodigo(const QString& texto) {
         escribir(codigo(), texto);
         enter(codigo());
+    }
+
+    // An operator who does not wait for the program: keys posted into the queue at once, as a
+    // bouncing key or an impatient hand sends them to the focused field; then the program works
+    // them off until it is idle.
+    struct Tecla {
+        Qt::Key clave;
+        const char* texto = "";
+    };
+    void enRafaga(std::initializer_list<Tecla> teclas) {
+        QWidget* destino = QApplication::focusWidget();
+        for (const Tecla& t : teclas) {
+            for (const QEvent::Type tipo : {QEvent::KeyPress, QEvent::KeyRelease})
+                QCoreApplication::postEvent(
+                    destino, new QKeyEvent(tipo, t.clave, Qt::NoModifier, QString::fromUtf8(t.texto)));
+        }
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
     }
 
     QString guardado(const char* codigoGuardado) {
@@ -278,12 +297,194 @@ TEST_P(Concurrencia, AnEditOfARowChangedElsewhereAsksBeforeOverwritingWithNoAsDe
     EXPECT_TRUE(dialogos.shown().empty());
 }
 
-TEST_P(Concurrencia, ARowDeletedElsewhereIsInsertedAgain) {
+TEST_P(Concurrencia, F2PressedTwiceSavesOnceAndSaysNothing) {
+    struct Caso {
+        const char* codigo;
+        const char* descripcion;
+        const char* guardadoComo;
+    } casos[] = {{"11", "Acoplado", "  11"}, {"2", "Pick-up", "   2"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        dialogos.clear();
+        confirmarCodigo(QString::fromUtf8(c.codigo));
+        escribir(descripcion(), QString::fromUtf8(c.descripcion));
+        enRafaga({{Qt::Key_F2}, {Qt::Key_F2}});
+        EXPECT_TRUE(dialogos.shown().empty()) << "the second F2 finds the record saved";
+        EXPECT_EQ(guardado(c.guardadoComo), QString::fromUtf8(c.descripcion));
+        EXPECT_FALSE(ventana->HayError);
+        EXPECT_FALSE(descripcion()->isEnabled()) << "the window went on to the next record";
+        EXPECT_EQ(codigo()->text(), QStringLiteral("12"));
+        EXPECT_EQ(QApplication::focusWidget(), codigo());
+    }
+    EXPECT_EQ(filas(), 4);
+}
+
+TEST_P(Concurrencia, KeysTypedWhileASaveRunsActOnTheRecordItLeaves) {
+    confirmarCodigo(QStringLiteral("11"));
+    escribir(descripcion(), QStringLiteral("Acoplado"));
+    enRafaga({{Qt::Key_F2}, {Qt::Key_1, "1"}, {Qt::Key_3, "3"}, {Qt::Key_Return}, {Qt::Key_M, "M"}});
+    EXPECT_TRUE(dialogos.shown().empty());
+    EXPECT_EQ(guardado("  11"), QStringLiteral("Acoplado")) << "nothing typed later went into the row";
+    EXPECT_EQ(codigo()->text(), QStringLiteral("13")) << "typed over the proposed code";
+    EXPECT_TRUE(ventana->ModoNuevo);
+    EXPECT_EQ(QApplication::focusWidget(), descripcion());
+    EXPECT_EQ(descripcion()->text(), QStringLiteral("M"));
+    EXPECT_EQ(filas(), 4);
+}
+
+TEST_P(Concurrencia, ARowDeletedElsewhereIsWrittenAgainOnlyOnSi) {
     confirmarCodigo(QStringLiteral("2"));
     escribir(descripcion(), QStringLiteral("Pick-up"));
     otra->ejecutar("DELETE FROM BRELKATO WHERE codigo = '   2';");
+    dialogos.answerMessage(No);
     grabar();
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    const auto& pregunta = dialogos.last();
+    EXPECT_EQ(pregunta.text,
+              QStringLiteral("Otra estacion de trabajo borro el registro del Codigo 2 desde que "
+                             "se mostro. Lo graba de nuevo con los datos de esta pantalla?"));
+    EXPECT_EQ(pregunta.title, QStringLiteral("Atención!"));
+    EXPECT_EQ(pregunta.buttons, platform::Buttons::YesNo);
+    EXPECT_EQ(pregunta.icon, platform::Icon::Exclamation);
+    EXPECT_EQ(pregunta.defaultButton, 2);
+    EXPECT_EQ(guardado("   2"), QStringLiteral("<ninguna>"));
+    EXPECT_EQ(descripcion()->text(), QStringLiteral("Pick-up")) << "the typed value stays";
+    EXPECT_TRUE(ventana->HayError);
+
+    // Asked again, the operator writes it back.
+    dialogos.answerMessage(Yes);
+    grabar();
+    EXPECT_EQ(dialogos.shown().size(), 2u);
     EXPECT_EQ(guardado("   2"), QStringLiteral("Pick-up"));
+    EXPECT_FALSE(ventana->HayError);
+    EXPECT_EQ(filas(), 3);
+}
+
+TEST_P(Concurrencia, BorrarOnACodeNotInTheTableSaysSoOnce) {
+    struct Caso {
+        const char* codigo;
+        const char* antes; // what the other workstation does before the Borrar
+        const char* aviso;
+    } casos[] = {
+        {"77", "", "El Codigo 77 no esta grabado en la tabla: no hay nada que borrar."},
+        {"2", "DELETE FROM BRELKATO WHERE codigo = '   2';",
+         "Otra estacion de trabajo ya borro el registro del Codigo 2: no hay nada que borrar."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        dialogos.clear();
+        confirmarCodigo(QString::fromUtf8(c.codigo));
+        otra->ejecutar(c.antes);
+        dialogos.answerMessage(Yes); // "Confirma la baja de este registro?"
+        dialogos.answerMessage(OK);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+        ASSERT_EQ(dialogos.shown().size(), 2u);
+        EXPECT_EQ(dialogos.last().text, QString::fromUtf8(c.aviso));
+        EXPECT_EQ(dialogos.last().title, QStringLiteral("Aviso al operador..."));
+        EXPECT_EQ(dialogos.last().buttons, platform::Buttons::OK);
+        EXPECT_FALSE(descripcion()->isEnabled()) << "the window waits for the next code";
+    }
+    EXPECT_EQ(filas(), 2);
+}
+
+TEST_P(Concurrencia, ReintentarAfterTheRowChangedMeanwhileAsksAsForAChangeMadeElsewhere) {
+    struct Caso {
+        const char* nombre;
+        const char* mientras; // what the workstation holding the lock does before it ends
+        int respuesta;
+        const char* pregunta;
+        const char* queda;
+    } casos[] = {
+        {"changed, No", "UPDATE BRELKATO SET descripcion = 'Furgon' WHERE codigo = '   2';", No,
+         "Otra estacion de trabajo modifico el registro del Codigo 2 desde que se mostro. Ahora contiene:"
+         "\r\ndescripcion: Furgon\r\n\r\nReemplaza esos datos con los de esta pantalla?",
+         "Furgon"},
+        {"changed, Si", "UPDATE BRELKATO SET descripcion = 'Furgon' WHERE codigo = '   2';", Yes,
+         "Otra estacion de trabajo modifico el registro del Codigo 2 desde que se mostro. Ahora contiene:"
+         "\r\ndescripcion: Furgon\r\n\r\nReemplaza esos datos con los de esta pantalla?",
+         "Pick-up"},
+        {"deleted, Si", "DELETE FROM BRELKATO WHERE codigo = '   2';", Yes,
+         "Otra estacion de trabajo borro el registro del Codigo 2 desde que se mostro. Lo graba de nuevo "
+         "con los datos de esta pantalla?",
+         "Pick-up"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        otra->ejecutar("DELETE FROM BRELKATO WHERE codigo = '   2';");
+        otra->ejecutar("INSERT INTO BRELKATO VALUES ('   2', 'Camioneta');");
+        dialogos.clear();
+        confirmarCodigo(QStringLiteral("2"));
+        escribir(descripcion(), QStringLiteral("Pick-up"));
+        otra->bloquearEscritura();
+        acciones.onMessage([&] {
+            otra->ejecutar(c.mientras);
+            otra->liberar();
+        });
+        dialogos.answerMessage(Retry);
+        dialogos.answerMessage(c.respuesta);
+        grabar();
+        ASSERT_EQ(dialogos.shown().size(), 2u);
+        EXPECT_EQ(dialogos.last().text, QString::fromUtf8(c.pregunta));
+        EXPECT_EQ(dialogos.last().buttons, platform::Buttons::YesNo);
+        EXPECT_EQ(dialogos.last().defaultButton, 2);
+        EXPECT_EQ(guardado("   2"), QString::fromUtf8(c.queda));
+        EXPECT_EQ(ventana->HayError, c.respuesta == No);
+        EXPECT_EQ(descripcion()->isEnabled(), c.respuesta == No) << "a save goes on to the next record";
+        for (const auto& caja : dialogos.shown())
+            EXPECT_FALSE(caja.text.contains(QStringLiteral("Row cannot"))) << caja.text.toStdString();
+        ventana->click(QStringLiteral("CANCELAR"));
+    }
+    EXPECT_EQ(filas(), 3);
+}
+
+TEST_P(Concurrencia, ACodeStoredInTwoFormsNamesTheRightJustifiedRowForLookupSaveAndDelete) {
+    // Written by another program, the left-justified form first; the key allows both.
+    otra->ejecutar("INSERT INTO BRELKATO VALUES ('ab  ', 'Izquierda');");
+    otra->ejecutar("INSERT INTO BRELKATO VALUES ('  ab', 'Derecha');");
+    confirmarCodigo(QStringLiteral("ab"));
+    EXPECT_EQ(descripcion()->text(), QStringLiteral("Derecha"));
+    escribir(descripcion(), QStringLiteral("Derecha nueva"));
+    grabar();
+    EXPECT_TRUE(dialogos.shown().empty()) << "the row saved is the row shown, changed by no one";
+    EXPECT_EQ(guardado("  ab"), QStringLiteral("Derecha nueva"));
+    EXPECT_EQ(guardado("ab  "), QStringLiteral("Izquierda"));
+
+    confirmarCodigo(QStringLiteral("ab"));
+    ASSERT_EQ(descripcion()->text(), QStringLiteral("Derecha nueva"));
+    dialogos.answerMessage(Yes);
+    ventana->click(QStringLiteral("BORRAR"));
+    EXPECT_EQ(guardado("  ab"), QStringLiteral("<ninguna>"));
+    EXPECT_EQ(guardado("ab  "), QStringLiteral("Izquierda"));
+
+    // The other form is the code's row now.
+    confirmarCodigo(QStringLiteral("ab"));
+    EXPECT_EQ(descripcion()->text(), QStringLiteral("Izquierda"));
+    escribir(descripcion(), QStringLiteral("Izquierda nueva"));
+    grabar();
+    EXPECT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_EQ(guardado("ab  "), QStringLiteral("Izquierda nueva"));
+    EXPECT_EQ(filas(), 4);
+}
+
+TEST_P(Concurrencia, AProposalThatFailsReachesTheErrorDialogAndTheProgramGoesOn) {
+    confirmarCodigo(QStringLiteral("10"));
+    otra->apartarTabla();
+    dialogos.answerMessage(Abort); // the open of the table
+    dialogos.answerMessage(Abort); // the search for a free code
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    otra->devolverTabla();
+    ASSERT_EQ(dialogos.shown().size(), 2u);
+    EXPECT_TRUE(dialogos.last().title.endsWith(QStringLiteral(" - Inicializa Aviso al operador!!! - 2 ")))
+        << dialogos.last().title.toStdString();
+    EXPECT_EQ(dialogos.last().buttons, platform::Buttons::AbortRetryIgnore);
+    EXPECT_EQ(codigo()->text(), QString()) << "nothing proposed: the operator types the code";
+    EXPECT_FALSE(descripcion()->isEnabled());
+    EXPECT_TRUE(ventana->isVisible());
+
+    // The program goes on: the table back, the next code is shown.
+    dialogos.clear();
+    confirmarCodigo(QStringLiteral("1"));
+    EXPECT_EQ(descripcion()->text(), QStringLiteral("Auto"));
     EXPECT_TRUE(dialogos.shown().empty());
 }
 

@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
@@ -46,6 +48,17 @@ protected:
     }
     static void esperarTodas(Lib_FrmCons3& w) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !w.QuedanFilas(); }, 20000));
+    }
+    // Keys posted into the queue, as a quick operator sends them without waiting for the window.
+    static void postearTecla(QWidget* destino, Qt::Key tecla, QChar texto = QChar()) {
+        const QString letra = texto.isNull() ? QString() : QString(texto);
+        for (const QEvent::Type tipo : {QEvent::KeyPress, QEvent::KeyRelease})
+            QCoreApplication::postEvent(destino, new QKeyEvent(tipo, tecla, Qt::NoModifier, letra));
+    }
+    // The window works off what was posted (and what it held meanwhile).
+    static void atenderCola() {
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
     }
     static QString codigoSeleccionado(Lib_FrmCons3& w) {
         const int f = w.filaSeleccionada();
@@ -95,6 +108,50 @@ TEST_F(LecturaPorPartes, ASearchForARowNotReadYetFindsItAndEnterTakesIt) {
     // The code column searched with its leading blanks ignored.
     QTest::keyClicks(nada->CmbSearch[1]->lineEdit(), QStringLiteral("4999"));
     EXPECT_EQ(codigoSeleccionado(*nada), QStringLiteral("4999"));
+}
+
+TEST_F(LecturaPorPartes, AClickWhileASearchStillLooksIsWhatEnterTakes) {
+    auto w = cargar(kMuchas);
+    w->show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ASSERT_TRUE(w->QuedanFilas());
+    const QRect tercera = w->ListView1->visualRect(w->modelo().index(2, 0));
+    ASSERT_TRUE(tercera.isValid());
+    // A quick operator: the text of a row far down, a click on the third row and Enter, all
+    // before the reading reaches that row.
+    QLineEdit* caja = w->CmbSearch[0]->lineEdit();
+    for (const QChar letra : QStringLiteral("zor"))
+        postearTecla(caja, Qt::Key(letra.toUpper().unicode()), letra);
+    for (const QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(
+            w->ListView1->viewport(),
+            new QMouseEvent(tipo, QPointF(tercera.center()),
+                            w->ListView1->viewport()->mapToGlobal(QPointF(tercera.center())), Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier));
+    postearTecla(w->ListView1, Qt::Key_Return);
+    atenderCola();
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_EQ(platform::trimBlanks(w->ValorDevuelto.toText()), QStringLiteral("3"));
+}
+
+TEST_F(LecturaPorPartes, F5PressedTwiceLoadsEachRowOfTheNewConditionOnce) {
+    auto w = cargar(kMuchas);
+    w->show();
+    QLineEdit* caja = w->CmbSearch[0]->lineEdit();
+    for (const QChar letra : QStringLiteral("tipo 01"))
+        postearTecla(caja, letra == u' ' ? Qt::Key_Space : Qt::Key(letra.toUpper().unicode()), letra);
+    postearTecla(caja, Qt::Key_F5);
+    postearTecla(caja, Qt::Key_F5);
+    atenderCola();
+    esperarTodas(*w);
+    EXPECT_TRUE(w->SqlActual().contains(QStringLiteral("like 'tipo 01%'"))) << w->SqlActual().toStdString();
+    ASSERT_EQ(w->modelo().filas(), 1000);
+    for (int f = 0; f < 1000; ++f) {
+        if (w->modelo().celda(f, 1).toInt() != 1000 + f) {
+            ADD_FAILURE() << "row " << f << " holds code " << w->modelo().celda(f, 1).toStdString();
+            break;
+        }
+    }
 }
 
 TEST_F(LecturaPorPartes, SortingMarkingAndCheckedRowsCoverEveryRow) {
