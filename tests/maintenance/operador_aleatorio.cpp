@@ -552,10 +552,10 @@ private:
                                           "without asking")
                                .arg(estacion.numero())
                                .arg(codigo));
+                // A row found keeps its stored form of the code; a new one takes the window's.
                 auto fila = buscar(codigo);
                 if (fila == modelo_.end())
-                    fila = modelo_.insert(modelo_.end(), Fila{});
-                fila->codigo = comoSeGuarda(codigo);
+                    fila = modelo_.insert(modelo_.end(), Fila{comoSeGuarda(codigo), std::nullopt, 0});
                 fila->descripcion =
                     descripcion.isEmpty() ? std::nullopt : std::optional<QString>(descripcion);
                 fila->version = ++versiones_;
@@ -597,8 +597,9 @@ private:
         }
         QStringList diferencias;
         for (const Fila& esperada : modelo_) {
-            const auto hallada = std::find_if(tabla->begin(), tabla->end(),
-                                              [&](const Fila& f) { return f.codigo == esperada.codigo; });
+            const auto hallada = std::find_if(tabla->begin(), tabla->end(), [&](const Fila& f) {
+                return mismoCodigo(f.codigo, esperada.codigo);
+            });
             if (hallada == tabla->end() || hallada->descripcion != esperada.descripcion) {
                 ++r_.filasPerdidas;
                 diferencias.append(QStringLiteral("'%1' expected '%2' found '%3'")
@@ -611,7 +612,7 @@ private:
         }
         for (const Fila& hallada : *tabla) {
             if (std::none_of(modelo_.begin(), modelo_.end(),
-                             [&](const Fila& f) { return f.codigo == hallada.codigo; })) {
+                             [&](const Fila& f) { return mismoCodigo(f.codigo, hallada.codigo); })) {
                 ++r_.filasDeMas;
                 diferencias.append(
                     QStringLiteral("'%1' '%2' not claimed by any window")
@@ -624,7 +625,7 @@ private:
             Filas nuevo = *tabla;
             for (Fila& fila : nuevo) {
                 const auto previa = std::find_if(modelo_.begin(), modelo_.end(), [&](const Fila& f) {
-                    return f.codigo == fila.codigo && f.descripcion == fila.descripcion;
+                    return mismoCodigo(f.codigo, fila.codigo) && f.descripcion == fila.descripcion;
                 });
                 fila.version = previa != modelo_.end() ? previa->version : ++versiones_;
             }

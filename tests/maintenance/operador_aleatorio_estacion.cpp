@@ -28,12 +28,14 @@
 #include "data/db_dll.h"
 #include "maintenance/frm_brelkato.h"
 #include "maintenance/utilvex.h"
+#include "platform/error_styles.h"
 #include "platform/operator_dialogs.h"
+#include "platform/process.h"
 #include "platform/runtime_error.h"
 #include "query/lib_cls_cons3.h"
 #include "query/lib_frm_cons3.h"
-#include "platform/process.h"
 #include "services/auditoria.h"
+#include "services/gestion_errores.h"
 #include "services/mascaras_consultas.h"
 
 #include <QApplication>
@@ -585,7 +587,8 @@ int main(int argc, char** argv) {
             ++gCargas;
         if (nombre == QStringLiteral("PLANILLA"))
             escribirLinea(QStringLiteral("planilla ") + planilla);
-        ventana->click(nombre);
+        if (const auto error = platform::tryStep([&] { ventana->click(nombre); }))
+            services::GestionErrores(*error, std::nullopt, QStringLiteral("click"));
         if (llena)
             setrlimit(RLIMIT_FSIZE, &limiteAnterior);
         --profundidad;
@@ -636,8 +639,10 @@ int main(int argc, char** argv) {
             services::RegistrarIngreso(QString());
             ventana = std::make_unique<maintenance::FRMBrelkato>();
             dialogos.ventana = ventana.get();
+            // The toolbar's commands pass through `comando`, which calls the window's click as
+            // the window's own wiring does (a failure no step handled goes to the error dialog).
             if (!QObject::disconnect(ventana->UtilVex1, &maintenance::UtilVex::click, ventana.get(),
-                                     &maintenance::FRMBrelkato::click)) {
+                                     nullptr)) {
                 std::cerr << "the window's commands are no longer wired as this driver expects" << std::endl;
                 return 3;
             }
@@ -680,7 +685,11 @@ int main(int argc, char** argv) {
                       marca(ventana->ModoNuevo) + u'|' + marca(ventana->ModoModifica) + u'|' +
                       marca(ventana->HayError) + u'|' + QString::number(gCargas) + u'|' +
                       QString::number(dialogos.cajas) + u'|' + QString::number(dialogos.cajasVerificadas) +
-                      u'|' + QString::number(memoriaResidenteKb()) + (qEnvironmentVariableIsSet("OPERADOR_DEPURAR") && QApplication::focusWidget() ? u'|' + QApplication::focusWidget()->objectName() + QString::number(QApplication::activeWindow() != nullptr) : QString());
+                      u'|' + QString::number(memoriaResidenteKb()) +
+                      (qEnvironmentVariableIsSet("OPERADOR_DEPURAR") && QApplication::focusWidget()
+                           ? u'|' + QApplication::focusWidget()->objectName() +
+                                 QString::number(QApplication::activeWindow() != nullptr)
+                           : QString());
         }
         escribirLinea(estado);
     }
