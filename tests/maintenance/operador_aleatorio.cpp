@@ -447,7 +447,7 @@ public:
             if (falla == QStringLiteral("servidor") && !base_->arrancar())
                 anotar(QStringLiteral("the server could not be started again"));
             tomar(estacion, respuesta, falla);
-            if (!respuesta.viva && !reiniciar(estacion))
+            if (!respuesta.viva && !reiniciar(estacion, respuesta.eventos.endsWith(QStringLiteral("cierra"))))
                 break;
             comprobarTabla();
             if (reloj.elapsed() >= o_.segundosMemoria * 1000 && r_.memoriaInicialKb == 0 &&
@@ -472,7 +472,8 @@ public:
         long corridas = 0;
         for (const auto& estacion : estaciones_)
             corridas += estacion->corridas;
-        if (abiertas.value_or(-1) != 0 || todas.value_or(-1) < corridas)
+        if (abiertas.value_or(-1) < 0 || abiertas.value_or(-1) > r_.cierresDelOperador ||
+            todas.value_or(-1) < corridas)
             anotar(QStringLiteral("Control_Acceso: %1 of %2 rows without exit time, %3 runs")
                        .arg(abiertas.value_or(-1))
                        .arg(todas.value_or(-1))
@@ -516,8 +517,11 @@ private:
             respuesta.viva &&
             (cargas != estacion.cargas ||
              respuesta.eventos.filter(QStringLiteral("Se muestra el registro grabado")).size() > 0);
+        QStringList antes; // the boxes of this burst so far, to show with a fault
         for (const QString& evento : respuesta.eventos) {
             const QString tipo = evento.section(u' ', 0, 0);
+            if (tipo == QStringLiteral("caja"))
+                antes.append(evento.mid(7));
             if (tipo == QStringLiteral("caja")) {
                 ++r_.cajas;
                 if (evento.startsWith(QStringLiteral("caja 1 ")))
@@ -532,9 +536,10 @@ private:
                 }
             } else if (tipo == QStringLiteral("falla")) {
                 ++r_.cajasFalsas;
-                anotar(QStringLiteral("workstation %1 (%2): %3")
+                anotar(QStringLiteral("workstation %1 (%2): %3 [boxes of the burst: %4]")
                            .arg(estacion.numero())
-                           .arg(falla.isEmpty() ? QStringLiteral("no fault") : falla, evento.mid(6)));
+                           .arg(falla.isEmpty() ? QStringLiteral("no fault") : falla, evento.mid(6),
+                                antes.join(QStringLiteral(" | "))));
             } else if (tipo == QStringLiteral("planilla")) {
                 if (evento != QStringLiteral("planilla buena"))
                     ++r_.fallasInyectadas;
@@ -575,9 +580,11 @@ private:
         }
     }
 
-    bool reiniciar(Estacion& estacion) {
+    bool reiniciar(Estacion& estacion, bool cerradaPorElOperador) {
         const QString fin = estacion.finDelProceso();
-        if (!fin.isEmpty())
+        if (cerradaPorElOperador && fin == QStringLiteral("exit code 1"))
+            ++r_.cierresDelOperador;
+        else if (!fin.isEmpty())
             anotar(QStringLiteral("workstation %1 ended: %2").arg(estacion.numero()).arg(fin));
         estacion.mostrado.clear();
         estacion.cargas = 0;

@@ -42,12 +42,13 @@ struct Resultado {
     long grabados = 0;
     long borrados = 0;
     long fallasInyectadas = 0;
-    long cajasFalsas = 0;      // boxes untrue of the database, or showing a driver's text
-    long filasPerdidas = 0;    // rows the model holds that the table lost or changed
-    long filasDeMas = 0;       // rows in the table the model does not hold (resurrected, unclaimed)
-    QStringList faltas;        // every fault, with the seed and the step that showed it
-    long memoriaInicialKb = 0; // a window's resident memory after `segundosMemoria`
-    long memoriaFinalKb = 0;   // the same window's at the end
+    long cajasFalsas = 0;        // boxes untrue of the database, or showing a driver's text
+    long filasPerdidas = 0;      // rows the model holds that the table lost or changed
+    long filasDeMas = 0;         // rows in the table the model does not hold (resurrected, unclaimed)
+    long cierresDelOperador = 0; // "No" to a lost connection: the program ended at once
+    QStringList faltas;          // every fault, with the seed and the step that showed it
+    long memoriaInicialKb = 0;   // a window's resident memory after `segundosMemoria`
+    long memoriaFinalKb = 0;     // the same window's at the end
     double segundos = 0;
 };
 

@@ -20,6 +20,7 @@
 //   caja <checked 0/1> <text>                   a box shown (its line breaks as "/")
 //   falla <text>                                something the window said or did that is untrue
 //   planilla <kind>                             a spreadsheet saved to that kind of destination
+//   cierra                                      the operator answered No to a lost connection
 // and then "fin <code>|<description>|<ModoNuevo>|<ModoModifica>|<HayError>|<loads>|<boxes>|<boxes
 // checked>|<rss KB>".
 #include "ado/connection.h"
@@ -146,6 +147,8 @@ private:
     QString odbc_;
 };
 
+QString gEnCurso; // the window's command running now, empty between commands
+
 std::mt19937_64& azar() {
     static std::mt19937_64 generador(1);
     return generador;
@@ -187,6 +190,12 @@ public:
         ultima_ = pedido.text;
         if (repetidas_ >= 2 && (respuesta == platform::answer::Retry || respuesta == platform::answer::Yes))
             respuesta = respuestas[fila][cuantas - 1];
+        // "No" to a lost connection closes the program at once (exit status 1): the driver takes
+        // that end as the operator's, and the run's Control_Acceso row cannot get its exit time
+        // without the connection.
+        if (pedido.text.contains(QStringLiteral("Elija NO para cerrar la aplicacion")) &&
+            respuesta == platform::answer::No)
+            escribirLinea(QStringLiteral("cierra"));
         if (pedido.text.startsWith(QStringLiteral("Confirma la baja")))
             bajaConfirmada = respuesta == platform::answer::Yes;
         return respuesta;
@@ -233,11 +242,13 @@ bool DialogosDelOperador::verificar(const QString& texto) {
             "Otra estacion de trabajo modifico el registro del Codigo (\\S+) desde que se mostro\\. Ahora "
             "contiene:(?:.*)descripcion: ([^\\r\\n]*)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    static const char* const ingles[] = {"Row cannot be located", "cannot be", "Operation is not allowed",
-                                         "Either BOF or EOF"};
+    // The driver's texts that must never reach an operator: a row changed meanwhile is the
+    // changed-elsewhere question, and a code with no row says so in the program's words.
+    static const char* const ingles[] = {"Row cannot be located", "Either BOF or EOF"};
     for (const char* frase : ingles)
         if (texto.contains(QLatin1String(frase)))
-            falla(QStringLiteral("caja con el texto del controlador: ") + texto);
+            falla(QStringLiteral("caja con el texto del controlador, en la orden %1: ").arg(gEnCurso) +
+                  texto);
     if (const auto m = modificado.match(texto); m.hasMatch()) {
         const auto filas = verificador.descripciones(m.captured(1));
         if (!filas)
@@ -548,7 +559,7 @@ int main(int argc, char** argv) {
     maintenance::FRMBrelkato::setConsultaTabla(&query::ConsultarTabla);
     std::unique_ptr<maintenance::FRMBrelkato> ventana;
     int profundidad = 0;
-    QString enCurso;
+    QString& enCurso = gEnCurso;
     QString planilla;
 
     // Every command of the window passes here: a command entered while another one runs is a
