@@ -4,6 +4,7 @@
 #include "ado/recordset.h"
 #include "ado/sqlite/text_collation.h"
 #include "platform/runtime_error.h"
+#include "platform/text_rules.h"
 #include "support/base_postgres.h"
 
 #include <QCoreApplication>
@@ -24,27 +25,15 @@ namespace operador_aleatorio {
 
 namespace {
 
-constexpr int kAnchoCodigo = 4;
+using platform::equalsNoCase; // as the key's collation: letter case ignored, accents kept
+using platform::trimBlanks;
 
-QString sinBlancos(const QString& texto) {
-    qsizetype desde = 0;
-    qsizetype hasta = texto.size();
-    while (desde < hasta && texto.at(desde) == u' ')
-        ++desde;
-    while (hasta > desde && texto.at(hasta - 1) == u' ')
-        --hasta;
-    return texto.mid(desde, hasta - desde);
-}
+constexpr int kAnchoCodigo = 4;
 
 // A code as the window stores it: trimmed, right-justified in the column's width.
 QString comoSeGuarda(const QString& tipeado) {
-    const QString codigo = sinBlancos(tipeado);
+    const QString codigo = trimBlanks(tipeado);
     return codigo.size() >= kAnchoCodigo ? codigo : QString(kAnchoCodigo - codigo.size(), u' ') + codigo;
-}
-
-// The key's collation ignores letter case and keeps accents.
-bool mismoCodigo(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 struct Fila {
@@ -455,8 +444,10 @@ public:
                 r_.memoriaInicialKb = respuesta.estado.value(8).toLong();
             if (estacion.numero() == 1 && respuesta.viva)
                 r_.memoriaFinalKb = respuesta.estado.value(8).toLong();
-            if (r_.pasos % 200 == 0)
+            if (r_.pasos % 200 == 0) {
+                r_.segundos = static_cast<double>(reloj.elapsed()) / 1000;
                 registrar(resumen(o_, r_));
+            }
         }
         for (auto& estacion : estaciones_) {
             const QString fin = estacion->terminar();
@@ -496,11 +487,11 @@ private:
     Filas::iterator buscar(const QString& tipeado) {
         const QString guardado = comoSeGuarda(tipeado);
         auto fila = std::find_if(modelo_.begin(), modelo_.end(),
-                                 [&](const Fila& f) { return mismoCodigo(f.codigo, guardado); });
+                                 [&](const Fila& f) { return equalsNoCase(f.codigo, guardado); });
         if (fila != modelo_.end())
             return fila;
         return std::find_if(modelo_.begin(), modelo_.end(), [&](const Fila& f) {
-            return mismoCodigo(sinBlancos(f.codigo), sinBlancos(tipeado));
+            return equalsNoCase(trimBlanks(f.codigo), trimBlanks(tipeado));
         });
     }
     long versionDe(const QString& codigo) {
@@ -548,10 +539,10 @@ private:
                 const bool pregunto = evento.section(u' ', 1, 1) == QStringLiteral("1");
                 const QString datos = evento.section(u' ', 2);
                 const QString codigo = datos.section(u'|', 0, 0);
-                const QString descripcion = sinBlancos(datos.section(u'|', 1));
+                const QString descripcion = trimBlanks(datos.section(u'|', 1));
                 // A save over a row that changed (or went) since this window showed it, with no
                 // question to its operator, writes over another workstation's work.
-                if (!cargo && !pregunto && mismoCodigo(sinBlancos(codigo), estacion.mostrado) &&
+                if (!cargo && !pregunto && equalsNoCase(trimBlanks(codigo), estacion.mostrado) &&
                     versionDe(codigo) != estacion.versionMostrada)
                     anotar(QStringLiteral("workstation %1 saved code %2 over another workstation's change "
                                           "without asking")
@@ -575,7 +566,7 @@ private:
         }
         if (cargo) {
             estacion.cargas = cargas;
-            estacion.mostrado = sinBlancos(respuesta.estado.value(0));
+            estacion.mostrado = trimBlanks(respuesta.estado.value(0));
             estacion.versionMostrada = versionDe(estacion.mostrado);
         }
     }
@@ -605,7 +596,7 @@ private:
         QStringList diferencias;
         for (const Fila& esperada : modelo_) {
             const auto hallada = std::find_if(tabla->begin(), tabla->end(), [&](const Fila& f) {
-                return mismoCodigo(f.codigo, esperada.codigo);
+                return equalsNoCase(f.codigo, esperada.codigo);
             });
             if (hallada == tabla->end() || hallada->descripcion != esperada.descripcion) {
                 ++r_.filasPerdidas;
@@ -619,7 +610,7 @@ private:
         }
         for (const Fila& hallada : *tabla) {
             if (std::none_of(modelo_.begin(), modelo_.end(),
-                             [&](const Fila& f) { return mismoCodigo(f.codigo, hallada.codigo); })) {
+                             [&](const Fila& f) { return equalsNoCase(f.codigo, hallada.codigo); })) {
                 ++r_.filasDeMas;
                 diferencias.append(
                     QStringLiteral("'%1' '%2' not claimed by any window")
@@ -632,7 +623,7 @@ private:
             Filas nuevo = *tabla;
             for (Fila& fila : nuevo) {
                 const auto previa = std::find_if(modelo_.begin(), modelo_.end(), [&](const Fila& f) {
-                    return mismoCodigo(f.codigo, fila.codigo) && f.descripcion == fila.descripcion;
+                    return equalsNoCase(f.codigo, fila.codigo) && f.descripcion == fila.descripcion;
                 });
                 fila.version = previa != modelo_.end() ? previa->version : ++versiones_;
             }

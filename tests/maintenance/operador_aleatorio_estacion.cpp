@@ -38,6 +38,7 @@
 #include "services/auditoria.h"
 #include "services/gestion_errores.h"
 #include "services/mascaras_consultas.h"
+#include "support/estacion_remota.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -631,18 +632,7 @@ int main(int argc, char** argv) {
         const QString orden = blanco < 0 ? entrada : entrada.left(blanco);
         const QString argumento = blanco < 0 ? QString() : entrada.mid(blanco + 1);
         if (orden == QStringLiteral("abrir") || orden == QStringLiteral("conectar")) {
-            auto& db = data::gDB();
-            db.gEsAdmin = true;
-            if (orden == QStringLiteral("abrir")) {
-                db.gServidor = QStringLiteral("sqlite");
-                db.gDBName = argumento;
-            } else {
-                db.gServidor = argumento.section(u' ', 0, 0);
-                db.gDBName = argumento.section(u' ', 1);
-                db.gUsuario = db.gDBName;
-                db.gUserPassWord = db.gDBName;
-            }
-            db.OpenServerADODB(false, 3, QString(), false, false);
+            ventana_testing::abrirBaseRemota(orden, argumento);
             // What the program's start-up does for the list and the run's Control_Acceso row.
             const QString mascaras = platform::dataFile(QStringLiteral("consultas.dvn"));
             if (!QFile::exists(mascaras))

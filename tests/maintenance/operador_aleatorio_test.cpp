@@ -21,9 +21,13 @@ struct Caso {
     int estaciones;
 };
 
-// Seeds that once showed a fault, replayed on both databases.
+// Seeds that once showed a fault, replayed on both databases: 26 showed F2 and Borrar entered
+// while another command ran, a delete that then went unreported and the driver's BOF/EOF text
+// after Borrar on a code never saved; 27 also a crash in the list's engine entered twice
+// (recursive initialisation) on PostgreSQL.
 const Caso kSemillasFijas[] = {
-    {"two workstations, a short run", 26, 40, 2},
+    {"two workstations, seed 26", 26, 40, 2},
+    {"two workstations, seed 27", 27, 40, 2},
 };
 
 class OperadorAleatorio : public ::testing::TestWithParam<const char*> {
