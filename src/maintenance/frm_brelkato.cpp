@@ -621,13 +621,8 @@ void FRMBrelkato::ActualizarTabla() {
             return false;
         },
     };
-    // An existing row keeps its code as stored (another program may have stored it otherwise):
-    // the code names the row and is not rewritten.
     const auto asignar = [&](TextBox* campo) {
         Campo = campo->dataField();
-        if (ModoModifica && campo == txtFields[0] &&
-            trimBlanks(Registros.Fields(Campo).Value().toText()) == trimBlanks(campo->text()))
-            return;
         AsignarCampo(Registros, Campo, campo->text());
     };
     for (TextBox* campo : txtFields) {

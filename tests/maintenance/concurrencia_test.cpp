@@ -114,6 +114,18 @@ protected:
             QCoreApplication::processEvents();
     }
 
+    // An edit of a new code and one of an existing code: what is typed and the code as stored.
+    struct Edicion {
+        const char* codigo;
+        const char* descripcion;
+        const char* guardadoComo;
+    };
+    static constexpr Edicion kNuevaYExistente[] = {{"11", "Acoplado", "  11"}, {"2", "Pick-up", "   2"}};
+    void editar(const Edicion& e) {
+        confirmarCodigo(QString::fromUtf8(e.codigo));
+        escribir(descripcion(), QString::fromUtf8(e.descripcion));
+    }
+
     QString guardado(const char* codigoGuardado) {
         return otra->texto(QStringLiteral("SELECT descripcion FROM BRELKATO WHERE codigo = '%1'")
                                .arg(QString::fromUtf8(codigoGuardado)));
@@ -188,16 +200,10 @@ TEST_P(Concurrencia, AnAbortedLookupWhileEditingKeepsTheRowShownAndSavesNothingO
 }
 
 TEST_P(Concurrencia, ReintentarSendsTheFailedWriteAgainWithTheOperatorsValues) {
-    struct Caso {
-        const char* codigo;
-        const char* descripcion;
-        const char* guardadoComo;
-    } casos[] = {{"11", "Acoplado", "  11"}, {"2", "Pick-up", "   2"}};
-    for (const auto& c : casos) {
+    for (const auto& c : kNuevaYExistente) {
         SCOPED_TRACE(c.codigo);
         dialogos.clear();
-        confirmarCodigo(QString::fromUtf8(c.codigo));
-        escribir(descripcion(), QString::fromUtf8(c.descripcion));
+        editar(c);
         otra->bloquearEscritura();
         // The other workstation ends its transaction while the operator reads the message.
         acciones.onMessage([&] { otra->liberar(); });
@@ -298,16 +304,10 @@ TEST_P(Concurrencia, AnEditOfARowChangedElsewhereAsksBeforeOverwritingWithNoAsDe
 }
 
 TEST_P(Concurrencia, F2PressedTwiceSavesOnceAndSaysNothing) {
-    struct Caso {
-        const char* codigo;
-        const char* descripcion;
-        const char* guardadoComo;
-    } casos[] = {{"11", "Acoplado", "  11"}, {"2", "Pick-up", "   2"}};
-    for (const auto& c : casos) {
+    for (const auto& c : kNuevaYExistente) {
         SCOPED_TRACE(c.codigo);
         dialogos.clear();
-        confirmarCodigo(QString::fromUtf8(c.codigo));
-        escribir(descripcion(), QString::fromUtf8(c.descripcion));
+        editar(c);
         enRafaga({{Qt::Key_F2}, {Qt::Key_F2}});
         EXPECT_TRUE(dialogos.shown().empty()) << "the second F2 finds the record saved";
         EXPECT_EQ(guardado(c.guardadoComo), QString::fromUtf8(c.descripcion));
@@ -456,13 +456,14 @@ TEST_P(Concurrencia, ACodeStoredInTwoFormsNamesTheRightJustifiedRowForLookupSave
     EXPECT_EQ(guardado("  ab"), QStringLiteral("<ninguna>"));
     EXPECT_EQ(guardado("ab  "), QStringLiteral("Izquierda"));
 
-    // The other form is the code's row now.
+    // The other form is the code's row now; saved, it is stored as this window stores codes.
     confirmarCodigo(QStringLiteral("ab"));
     EXPECT_EQ(descripcion()->text(), QStringLiteral("Izquierda"));
     escribir(descripcion(), QStringLiteral("Izquierda nueva"));
     grabar();
     EXPECT_EQ(dialogos.shown().size(), 1u);
-    EXPECT_EQ(guardado("ab  "), QStringLiteral("Izquierda nueva"));
+    EXPECT_EQ(guardado("  ab"), QStringLiteral("Izquierda nueva"));
+    EXPECT_EQ(guardado("ab  "), QStringLiteral("<ninguna>"));
     EXPECT_EQ(filas(), 4);
 }
 

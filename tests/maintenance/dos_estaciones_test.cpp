@@ -131,8 +131,8 @@ TEST_P(DosEstaciones, WhatOneSavesOrDeletesTheOtherNeverOverwritesBlindly) {
               QStringLiteral("Editado A"));
     EXPECT_EQ(base->valor("SELECT COUNT(*) FROM BRELKATO"), QStringLiteral("4"));
 
-    // A row deleted by one while the other shows it: the other's save writes it again, with
-    // what its operator typed.
+    // A row deleted by one while the other shows it: the other's save asks, and on a Si writes it
+    // again, with what its operator typed.
     a.orden(QStringLiteral("codigo 1"));
     b.orden(QStringLiteral("codigo 1"));
     ASSERT_EQ(b.descripcion(), QStringLiteral("Auto"));
@@ -141,7 +141,11 @@ TEST_P(DosEstaciones, WhatOneSavesOrDeletesTheOtherNeverOverwritesBlindly) {
     EXPECT_FALSE(a.hayError());
     EXPECT_EQ(base->valor("SELECT COUNT(*) FROM BRELKATO WHERE codigo = '   1'"), QStringLiteral("0"));
     b.orden(QStringLiteral("descripcion Auto B"));
+    b.orden(QStringLiteral("responder 6"));
     b.orden(QStringLiteral("grabar"));
+    EXPECT_TRUE(b.ultimaCaja().startsWith(
+        QStringLiteral("Otra estacion de trabajo borro el registro del Codigo 1 desde que se mostro.")))
+        << b.ultimaCaja().toStdString();
     EXPECT_FALSE(b.hayError());
     EXPECT_EQ(base->valor("SELECT descripcion FROM BRELKATO WHERE codigo = '   1'"),
               QStringLiteral("Auto B"));

@@ -175,11 +175,15 @@ TEST_P(Ventana, SavingAnExistingCodeUpdatesThatRowOnly) {
     EXPECT_EQ(descripcionDe("  10"), QStringLiteral("Camion"));
 }
 
-TEST_P(Ventana, ACodeDeletedElsewhereIsSavedAsNew) {
+TEST_P(Ventana, ACodeDeletedElsewhereIsSavedAsNewOnSi) {
     escribir(codigo(), QStringLiteral("2"));
     enter(codigo());
     ejecutar("DELETE FROM BRELKATO WHERE codigo = '   2'");
+    dialogos.answerMessage(platform::answer::Yes);
     ventana->click(QStringLiteral("GRABAR"));
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_TRUE(dialogos.last().text.startsWith(
+        QStringLiteral("Otra estacion de trabajo borro el registro del Codigo 2 desde que se mostro.")));
     EXPECT_EQ(descripcionDe("   2"), QStringLiteral("Camioneta"));
 }
 
