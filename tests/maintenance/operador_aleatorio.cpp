@@ -548,10 +548,12 @@ private:
                                           "without asking")
                                .arg(estacion.numero())
                                .arg(codigo));
-                // A row found keeps its stored form of the code; a new one takes the window's.
+                // The row the code names (the one rule: the window's form first), stored from
+                // now on in the window's form.
                 auto fila = buscar(codigo);
                 if (fila == modelo_.end())
-                    fila = modelo_.insert(modelo_.end(), Fila{comoSeGuarda(codigo), std::nullopt, 0});
+                    fila = modelo_.insert(modelo_.end(), Fila{});
+                fila->codigo = comoSeGuarda(codigo);
                 fila->descripcion =
                     descripcion.isEmpty() ? std::nullopt : std::optional<QString>(descripcion);
                 fila->version = ++versiones_;
