@@ -502,12 +502,11 @@ private:
     // The window's claims of one burst, in the order it made them, into the model.
     void tomar(Estacion& estacion, const Respuesta& respuesta, const QString& falla) {
         const long cargas = respuesta.estado.value(5).toLong();
-        // A load in this burst (Enter on the code, the list, or a save that found another
-        // workstation's row and showed it): the window then shows the table as it is.
-        const bool cargo =
-            respuesta.viva &&
-            (cargas != estacion.cargas ||
-             respuesta.eventos.filter(QStringLiteral("Se muestra el registro grabado")).size() > 0);
+        // A load in this burst (Enter on the code, the list, or a box that showed the operator what
+        // another workstation made of the row): the window then shows the table as it is.
+        const bool cargo = respuesta.viva &&
+                           (cargas != estacion.cargas ||
+                            respuesta.eventos.filter(QStringLiteral("Otra estacion de trabajo")).size() > 0);
         QStringList antes; // the boxes of this burst so far, to show with a fault
         for (const QString& evento : respuesta.eventos) {
             const QString tipo = evento.section(u' ', 0, 0);
