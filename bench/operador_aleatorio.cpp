@@ -1,8 +1,8 @@
 // The random operator for as long as one wants: N workstations of the vehicle-types window on one
 // database for M minutes, fed random keys and clicks with faults injected (see
 // tests/maintenance/operador_aleatorio.h). Prints steps per second, boxes checked, faults injected
-// and faults found, and the memory of one window at the end against its memory after the first
-// minute, measured in the same run.
+// and faults found, and the peak memory of one window in the last minute against its peak in the
+// minute after the first, measured in the same run.
 //   operador_aleatorio [--estaciones N] [--minutos M] [--base SQLite|PostgreSQL] [--semilla S]
 //                      [--estacion PROGRAM]   (a copy of operador_aleatorio_estacion to run)
 // Judged: no fault found, and the memory ratio at most 1.10. BRELKATO_BENCH_CORTO=1: two
@@ -61,8 +61,8 @@ int main(int argc, char** argv) {
     const double memoria = r.memoriaInicialKb > 0 ? static_cast<double>(r.memoriaFinalKb) /
                                                         static_cast<double>(r.memoriaInicialKb)
                                                   : 0;
-    std::printf("memory at the end / after the first minute: %.3f%s\n", memoria,
-                corto ? " (not judged in short mode)" : " (at most 1.10)");
+    std::printf("a window's peak memory in the last minute / in the minute after the first: %.3f%s\n",
+                memoria, corto ? " (not judged in short mode)" : " (at most 1.10)");
     for (const QString& falta : r.faltas)
         std::printf("FAULT %s\n", qPrintable(falta));
     if (!r.faltas.isEmpty())

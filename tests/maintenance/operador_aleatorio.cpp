@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <random>
@@ -406,6 +407,7 @@ public:
         registrar(
             QStringLiteral("seed %1: %2 workstations on %3").arg(o_.semilla).arg(o_.estaciones).arg(o_.base));
         std::uniform_int_distribution<int> porciento(0, 99);
+        std::deque<std::pair<qint64, long>> ultimoMinuto; // station 1's memory samples
         while (o_.pasos > 0 ? r_.pasos < o_.pasos : reloj.elapsed() < o_.segundos * 1000) {
             ++r_.pasos;
             Estacion& estacion = *estaciones_.at(azar_() % estaciones_.size());
@@ -439,11 +441,20 @@ public:
             if (!respuesta.viva && !reiniciar(estacion, respuesta.eventos.endsWith(QStringLiteral("cierra"))))
                 break;
             comprobarTabla();
-            if (reloj.elapsed() >= o_.segundosMemoria * 1000 && r_.memoriaInicialKb == 0 &&
-                estacion.numero() == 1)
-                r_.memoriaInicialKb = respuesta.estado.value(8).toLong();
-            if (estacion.numero() == 1 && respuesta.viva)
-                r_.memoriaFinalKb = respuesta.estado.value(8).toLong();
+            // A window's resident memory swings with what it opened last (the list, the preview):
+            // the peak of the minute after `segundosMemoria` against the peak of the last minute.
+            if (estacion.numero() == 1 && respuesta.viva) {
+                const qint64 ahora = reloj.elapsed();
+                const long kb = respuesta.estado.value(8).toLong();
+                if (ahora >= o_.segundosMemoria * 1000 && ahora < (o_.segundosMemoria + 60) * 1000)
+                    r_.memoriaInicialKb = std::max(r_.memoriaInicialKb, kb);
+                ultimoMinuto.emplace_back(ahora, kb);
+                while (ultimoMinuto.front().first < ahora - 60000)
+                    ultimoMinuto.pop_front();
+                r_.memoriaFinalKb = 0;
+                for (const auto& muestra : ultimoMinuto)
+                    r_.memoriaFinalKb = std::max(r_.memoriaFinalKb, muestra.second);
+            }
             if (r_.pasos % 200 == 0) {
                 r_.segundos = static_cast<double>(reloj.elapsed()) / 1000;
                 registrar(resumen(o_, r_));
@@ -655,8 +666,8 @@ QString resumen(const Opciones& opciones, const Resultado& r) {
     return QStringLiteral(
                "%1 seed %2, %3 workstations: %4 steps (%5 actions) in %6 s, %7 steps/s; %8 boxes (%9 "
                "checked against the table); %10 saves, %11 deletes; %12 faults injected; %13 untrue "
-               "boxes or faults, %14 rows lost, %15 rows unclaimed; memory %16 KB after the first "
-               "minute, %17 KB at the end")
+               "boxes or faults, %14 rows lost, %15 rows unclaimed; peak memory of a window "
+               "%16 KB in the minute after the first, %17 KB in the last minute")
         .arg(opciones.base)
         .arg(opciones.semilla)
         .arg(opciones.estaciones)

@@ -47,8 +47,8 @@ struct Resultado {
     long filasDeMas = 0;         // rows in the table the model does not hold (resurrected, unclaimed)
     long cierresDelOperador = 0; // "No" to a lost connection: the program ended at once
     QStringList faltas;          // every fault, with the seed and the step that showed it
-    long memoriaInicialKb = 0;   // a window's resident memory after `segundosMemoria`
-    long memoriaFinalKb = 0;     // the same window's at the end
+    long memoriaInicialKb = 0;   // a window's peak resident memory in the minute after `segundosMemoria`
+    long memoriaFinalKb = 0;     // the same window's peak in the run's last minute
     double segundos = 0;
 };
 
