@@ -686,11 +686,7 @@ int main(int argc, char** argv) {
                       marca(ventana->ModoNuevo) + u'|' + marca(ventana->ModoModifica) + u'|' +
                       marca(ventana->HayError) + u'|' + QString::number(gCargas) + u'|' +
                       QString::number(dialogos.cajas) + u'|' + QString::number(dialogos.cajasVerificadas) +
-                      u'|' + QString::number(memoriaResidenteKb()) +
-                      (qEnvironmentVariableIsSet("OPERADOR_DEPURAR") && QApplication::focusWidget()
-                           ? u'|' + QApplication::focusWidget()->objectName() +
-                                 QString::number(QApplication::activeWindow() != nullptr)
-                           : QString());
+                      u'|' + QString::number(memoriaResidenteKb());
         }
         escribirLinea(estado);
     }
