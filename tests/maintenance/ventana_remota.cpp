@@ -24,6 +24,7 @@
 #include "maintenance/frm_brelkato.h"
 #include "platform/operator_dialogs.h"
 #include "platform/runtime_error.h"
+#include "support/estacion_remota.h"
 #include "support/teclado_ventana.h"
 
 #include <QApplication>
@@ -96,18 +97,7 @@ int main(int argc, char** argv) {
         if (orden == QStringLiteral("salir"))
             break;
         if (orden == QStringLiteral("abrir") || orden == QStringLiteral("conectar")) {
-            auto& db = data::gDB();
-            db.gEsAdmin = true;
-            if (orden == QStringLiteral("abrir")) {
-                db.gServidor = QStringLiteral("sqlite");
-                db.gDBName = argumento;
-            } else {
-                db.gServidor = argumento.section(u' ', 0, 0);
-                db.gDBName = argumento.section(u' ', 1);
-                db.gUsuario = db.gDBName;
-                db.gUserPassWord = db.gDBName;
-            }
-            db.OpenServerADODB(false, 3, QString(), false, false);
+            ventana_testing::abrirBaseRemota(orden, argumento);
             ventana = std::make_unique<maintenance::FRMBrelkato>();
             ventana->show();
             ventana->activateWindow();
