@@ -359,8 +359,10 @@ TEST_F(Acceso, CrearAccesoDirectoReportsAnUnusableDesktopAndRetries) {
     testing_support::DialogsWithActions acciones(dialogos);
     acciones.onMessage([&] { QFile::remove(estorbo); });
     dialogos.answerMessage(platform::answer::Retry);
+    dialogos.answerMessage(platform::answer::OK);
     QTest::mouseClick(dialogo.CmdLineaComando, Qt::LeftButton);
-    EXPECT_EQ(dialogos.shown().size(), 2u) << "one failure, then the retry goes through";
+    ASSERT_EQ(dialogos.shown().size(), 3u) << "one failure, then the retry goes through and says where";
+    EXPECT_TRUE(dialogos.last().text.endsWith(lanzador)) << dialogos.last().text.toStdString();
     EXPECT_TRUE(QFile::exists(lanzador));
     EXPECT_EQ(dialogos.pending(), 0u);
     EXPECT_EQ(bytesDe(carpeta.file(QStringLiteral("DVERR.LOG"))).count("Path not found"), 2)

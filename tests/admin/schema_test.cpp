@@ -169,13 +169,22 @@ TEST(adminSchemaScripts, ScriptsBuiltIntoTheToolAreTheRepositorysFiles) {
 
 TEST(adminSchemaScripts, EveryDialectCreatesTheSameObjects) {
     const QSet<QString> sqlite = createdObjects(readSource(QStringLiteral("database/sqlite/schema.sql")));
+    // PostgreSQL keeps unquoted names in lower case only: its scripts add the table of the columns'
+    // spellings, which the provider reads; the suite's objects are the same everywhere.
+    const auto suiteObjects = [](const QString& path) {
+        QSet<QString> objects = createdObjects(readSource(path));
+        objects.remove(QStringLiteral("brk_nombres_columnas"));
+        return objects;
+    };
     for (const QString& dialect : {QStringLiteral("sqlserver"), QStringLiteral("postgresql")}) {
-        EXPECT_EQ(createdObjects(readSource(QStringLiteral("database/%1/schema.sql").arg(dialect))), sqlite)
+        EXPECT_EQ(suiteObjects(QStringLiteral("database/%1/schema.sql").arg(dialect)), sqlite)
             << dialect.toStdString();
-        EXPECT_EQ(createdObjects(readSource(QStringLiteral("database/%1/estadisticas.sql").arg(dialect))),
+        EXPECT_EQ(suiteObjects(QStringLiteral("database/%1/estadisticas.sql").arg(dialect)),
                   createdObjects(readSource(QStringLiteral("database/sqlite/estadisticas.sql"))))
             << dialect.toStdString();
     }
+    EXPECT_TRUE(createdObjects(readSource(QStringLiteral("database/postgresql/schema.sql")))
+                    .contains(QStringLiteral("brk_nombres_columnas")));
     for (const char* name : {"brelkato", "ta_usuarios", "ta_configuracion", "aux_err", "control_acceso",
                              "ta_tareas", "ta_menu", "v_mv_cpteacciones", "v_ta_unidadnegocio",
                              "v_mv_faltantes", "v_ta_familias", "ma_cuentas", "ta_ccosto", "ma_posiciones"}) {
