@@ -397,7 +397,8 @@ TEST_P(Ventana, DeletingARowAnotherWorkstationRemovedSaysSoAndTouchesNothingElse
     dialogos.answerMessage(platform::answer::OK);
     ventana->click(QStringLiteral("BORRAR"));
     ASSERT_EQ(dialogos.shown().size(), 2u) << "the confirmation, then what happened";
-    EXPECT_TRUE(dialogos.last().text.contains(QStringLiteral("Otra estacion de trabajo ya borro el registro")))
+    EXPECT_TRUE(
+        dialogos.last().text.contains(QStringLiteral("Otra estacion de trabajo ya borro el registro")))
         << dialogos.last().text.toStdString();
     EXPECT_EQ(base->valor(QStringLiteral("SELECT COUNT(*) FROM BRELKATO")), QStringLiteral("2"));
     EXPECT_EQ(descripcionDe("   1"), QStringLiteral("Auto"));
