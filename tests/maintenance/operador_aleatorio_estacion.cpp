@@ -197,6 +197,9 @@ public:
         if (pedido.text.contains(QStringLiteral("Elija NO para cerrar la aplicacion")) &&
             respuesta == platform::answer::No)
             escribirLinea(QStringLiteral("cierra"));
+        // The close box asks before an edit pending is lost: at the run's end the operator leaves.
+        if (saliendo && pedido.text.startsWith(QStringLiteral("Sale sin grabar los cambios?")))
+            respuesta = platform::answer::Yes;
         if (pedido.text.startsWith(QStringLiteral("Confirma la baja")))
             bajaConfirmada = respuesta == platform::answer::Yes;
         return respuesta;
@@ -221,6 +224,7 @@ public:
     bool bajaConfirmada = false;
     int pendientes = 0; // actions posted and not handled yet
     bool enRafaga = false;
+    bool saliendo = false; // the run's own close: the operator leaves, an edit pending or not
 
 private:
     QString ultima_;
@@ -672,8 +676,9 @@ int main(int argc, char** argv) {
             hastaQueQuedeQuieto();
             dialogos.enRafaga = false;
         } else if (orden == QStringLiteral("salir")) {
-            if (ventana)
-                ventana->close();
+            dialogos.saliendo = true;
+            if (ventana && !ventana->close())
+                falla(QStringLiteral("la ventana no se cerro al final de la corrida"));
             hastaQueQuedeQuieto();
             ventana.reset();
             escribirLinea(QStringLiteral("fin"));
