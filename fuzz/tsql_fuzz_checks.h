@@ -43,11 +43,27 @@ inline std::vector<QString> closedLiterals(const std::vector<ado::tsql::Token>& 
     return literals;
 }
 
+// How a rewrite may treat a LIKE pattern written as a literal: pass it on, or translate it (with
+// its ESCAPE character) into a pattern of the database's own.
+enum class LikePatterns { Kept, Translated };
+
 // The literals of a statement that carry data: those of the table hints, which every rewrite
-// drops whole ("WITH (INDEX('x'))"), are not among them.
-inline std::vector<QString> dataLiterals(const QString& sql) {
+// drops whole ("WITH (INDEX('x'))"), are not among them; nor, where they are translated, the
+// patterns of LIKE and their ESCAPE characters.
+inline std::vector<QString> dataLiterals(const QString& sql, LikePatterns patterns) {
     std::vector<ado::tsql::Token> tokens = ado::tsql::tokenize(sql);
     ado::tsql::dropTableHints(tokens);
+    ado::tsql::dropUnicodePrefixes(tokens);
+    if (patterns == LikePatterns::Translated) {
+        for (std::size_t i = 0; i < tokens.size(); ++i) {
+            if (!isClosedLiteral(tokens[i]) || i == 0)
+                continue;
+            const std::size_t before = ado::tsql::previousSolid(tokens, i);
+            if (before < tokens.size() &&
+                (ado::tsql::is(tokens[before], "LIKE") || ado::tsql::is(tokens[before], "ESCAPE")))
+                tokens[i].kind = ado::tsql::Kind::Space;
+        }
+    }
     return closedLiterals(tokens);
 }
 
@@ -73,8 +89,9 @@ inline bool holdsQuoted(const QString& outer, const QString& literal) {
 // Every closed literal of the input that carries data is found among the literals of the output,
 // each once (a rewrite adds literals of its own, such as a type name or a date picture, but loses
 // none; moving a TOP's count to the end may change their order).
-inline void checkLiteralsKept(const QString& input, const QString& output, Blanks blanks) {
-    const std::vector<QString> before = dataLiterals(input);
+inline void checkLiteralsKept(const QString& input, const QString& output, Blanks blanks,
+                              LikePatterns patterns = LikePatterns::Kept) {
+    const std::vector<QString> before = dataLiterals(input, patterns);
     const std::vector<QString> after = closedLiterals(ado::tsql::tokenize(output));
     std::vector<bool> taken(after.size(), false);
     const auto kept = [&](const QString& literal, const QString& candidate) {

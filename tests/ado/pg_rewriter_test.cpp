@@ -103,6 +103,8 @@ const RewriteCase cases[] = {
      "'^a.\\u0027b\\u0020*$' COLLATE \"und-x-icu\""},
     {"LikeWithANamedEscape", "SELECT * FROM T WHERE d LIKE '5!%[_]' ESCAPE '!' AND a = 1",
      "SELECT * FROM T WHERE d ~* '^5\\u0025[\\u005f]\\u0020*$' COLLATE \"und-x-icu\"  AND a = 1"},
+    {"LikeOfAUnicodeLiteral", "SELECT * FROM T WHERE Descripcion LIKE N'%trac%'",
+     "SELECT * FROM T WHERE Descripcion ~* '^.*trac.*\\u0020*$' COLLATE \"und-x-icu\""},
     {"LikeWithASet", "SELECT * FROM T WHERE d LIKE '[^xy]z'",
      "SELECT * FROM T WHERE d ~* '^[^xy]z\\u0020*$' COLLATE \"und-x-icu\""},
     {"NotLikeOfAJoinedPattern", "SELECT * FROM T WHERE d NOT LIKE '%' + x + '%' AND a = 1",

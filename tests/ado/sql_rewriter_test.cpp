@@ -18,7 +18,8 @@ class adoSqlRewriter : public ::testing::TestWithParam<RewriteCase> {};
 
 TEST_P(adoSqlRewriter, RewritesSqlServerIdioms) {
     const RewriteCase& c = GetParam();
-    EXPECT_EQ(ado::sqlite::rewriteSql(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected));
+    const QString rewritten = ado::sqlite::rewriteSql(QString::fromUtf8(c.input));
+    EXPECT_EQ(rewritten, QString::fromUtf8(c.expected)) << rewritten.toStdString();
 }
 
 const RewriteCase cases[] = {
@@ -39,6 +40,10 @@ const RewriteCase cases[] = {
      "SELECT  codigo FROM T ORDER BY codigo LIMIT 10"},
     {"TopAfterDistinct", "SELECT DISTINCT TOP 5 a FROM T", "SELECT DISTINCT  a FROM T LIMIT 5"},
     {"TopInParentheses", "SELECT TOP (3) a FROM T", "SELECT  a FROM T LIMIT (3)"},
+    {"TopBeforeATextNeverClosedIsLeftAsWritten", "SELECT TOP 1 a FROM T WHERE b = 'x''",
+     "SELECT TOP 1 a FROM T WHERE b = 'x''"},
+    {"TopParenthesisNeverClosedIsLeftAsWritten", "SELECT TOP (3 FROM T WHERE a = 1",
+     "SELECT TOP (3 FROM T WHERE a = 1"},
     {"TopInSubquery", "SELECT * FROM T WHERE a IN (SELECT TOP 1 b FROM U ORDER BY b)",
      "SELECT * FROM T WHERE a IN (SELECT  b FROM U ORDER BY b LIMIT 1)"},
     {"TopBeforeSemicolon", "SELECT TOP 2 a FROM T;", "SELECT  a FROM T LIMIT 2;"},

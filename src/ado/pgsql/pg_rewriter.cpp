@@ -422,6 +422,8 @@ void separateStatements(std::vector<Token>& tokens) {
 
 QString rewriteSql(const QString& sql) {
     std::vector<Token> tokens = tokenize(sql);
+    if (endsUnclosed(tokens))
+        return sql;
     dropTableHints(tokens);
     dropOwners(tokens);
     dropUnicodePrefixes(tokens);

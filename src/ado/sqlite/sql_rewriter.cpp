@@ -341,6 +341,8 @@ QString unsupportedIdiom(const QString& sql) {
 
 QString rewriteSql(const QString& sql) {
     std::vector<Token> tokens = tokenize(sql);
+    if (endsUnclosed(tokens))
+        return sql;
     // Token rewrites first: the TOP rewrite copies text (TOP n PERCENT repeats the select).
     dropTableHints(tokens);
     dropOwners(tokens);

@@ -90,7 +90,8 @@ void dropUnicodePrefixes(std::vector<Token>& tokens) {
     // literals would read as one holding an apostrophe.
     for (std::size_t i = 0; i + 1 < tokens.size(); ++i)
         if (is(tokens[i], "N") && tokens[i + 1].kind == Kind::Literal)
-            tokens[i].text = i > 0 && tokens[i - 1].kind == Kind::Literal ? QStringLiteral(" ") : QString();
+            tokens[i] = {Kind::Space,
+                         i > 0 && tokens[i - 1].kind == Kind::Literal ? QStringLiteral(" ") : QString()};
 }
 
 void rewriteTop(std::vector<Token>& tokens, const LimitStyle& style) {
@@ -113,6 +114,8 @@ void rewriteTop(std::vector<Token>& tokens, const LimitStyle& style) {
             limit = tokens[count].text;
         } else if (isSymbol(tokens[count], u'(')) {
             last = matchingClose(tokens, count);
+            if (last >= tokens.size())
+                continue; // never closed: left as written, for the database to refuse
             limit = joined(tokens, count, last + 1);
         } else {
             continue;

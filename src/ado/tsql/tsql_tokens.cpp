@@ -115,6 +115,42 @@ std::size_t matchingClose(const std::vector<Token>& tokens, std::size_t open) {
     return tokens.size();
 }
 
+namespace {
+// A token opened by `quote` is closed when its last character is a `quote` of its own (a doubled
+// one inside stands for the character itself).
+bool closedByDoubling(const QString& text, QChar quote) {
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (text[i] != quote)
+            continue;
+        if (i + 1 < text.size() && text[i + 1] == quote)
+            ++i;
+        else
+            return i == text.size() - 1;
+    }
+    return false;
+}
+} // namespace
+
+bool endsUnclosed(const std::vector<Token>& tokens) {
+    if (tokens.empty())
+        return false;
+    const Token& last = tokens.back();
+    const QString& text = last.text;
+    switch (last.kind) {
+    case Kind::Literal:
+        return !closedByDoubling(text, u'\'');
+    case Kind::Name:
+        if (text.startsWith(u'"'))
+            return !closedByDoubling(text, u'"');
+        return text.startsWith(u'[') && (text.size() < 2 || !text.endsWith(u']'));
+    case Kind::Comment:
+        return text.startsWith(QStringLiteral("/*")) &&
+               (text.size() < 4 || !text.endsWith(QStringLiteral("*/")));
+    default:
+        return false;
+    }
+}
+
 std::vector<std::size_t> topLevel(const std::vector<Token>& tokens, std::size_t from, std::size_t to) {
     std::vector<std::size_t> found;
     int depth = 0;

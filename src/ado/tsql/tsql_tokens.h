@@ -30,6 +30,10 @@ std::size_t nextSolid(const std::vector<Token>& tokens, std::size_t from);
 std::size_t previousSolid(const std::vector<Token>& tokens, std::size_t before);
 // Index of the ")" that closes the "(" at open, or tokens.size().
 std::size_t matchingClose(const std::vector<Token>& tokens, std::size_t open);
+// Whether the statement ends inside a text, a quoted name or a block comment that is never
+// closed: whatever a rewrite put after it would be read as part of it. The rewriters leave such
+// a statement as written, for the database to refuse.
+bool endsUnclosed(const std::vector<Token>& tokens);
 // The indexes of the tokens from..to (exclusive) that stand outside every parenthesis opened in
 // that range (the parentheses themselves left out), in order: where a statement or a call's
 // arguments are split at their own level.
