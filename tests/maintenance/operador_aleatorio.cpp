@@ -406,6 +406,10 @@ public:
         }
         registrar(
             QStringLiteral("seed %1: %2 workstations on %3").arg(o_.semilla).arg(o_.estaciones).arg(o_.base));
+        // Each window goes once through its views before the random steps: its memory in the
+        // first minute is then that of a window which has loaded all it ever loads.
+        for (auto& estacion : estaciones_)
+            tomar(*estacion, estacion->orden(QStringLiteral("recorrido")), QString());
         std::uniform_int_distribution<int> porciento(0, 99);
         std::deque<std::pair<qint64, long>> ultimoMinuto; // station 1's memory samples
         while (o_.pasos > 0 ? r_.pasos < o_.pasos : reloj.elapsed() < o_.segundos * 1000) {

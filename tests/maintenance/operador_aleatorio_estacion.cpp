@@ -675,6 +675,18 @@ int main(int argc, char** argv) {
                 accionAlAzar(*ventana);
             hastaQueQuedeQuieto();
             dialogos.enRafaga = false;
+        } else if (orden == QStringLiteral("recorrido") && ventana) {
+            // Each view of the window once (the list, the report's preview, the workbook), so
+            // that what the window loads for them (fonts, the print system, the list's model) is
+            // in its memory before the first figure is taken.
+            planilla = QStringLiteral("buena");
+            dialogos.enRafaga = true;
+            for (const Qt::Key vista : {Qt::Key_F5, Qt::Key_F4, Qt::Key_F6}) {
+                publicar([&ventana] { clic(ventana->txtFields[0]); });
+                tecla(ventana.get(), vista);
+                hastaQueQuedeQuieto();
+            }
+            dialogos.enRafaga = false;
         } else if (orden == QStringLiteral("salir")) {
             dialogos.saliendo = true;
             if (ventana && !ventana->close())
