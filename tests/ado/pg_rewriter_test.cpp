@@ -80,6 +80,10 @@ const RewriteCase cases[] = {
      "SELECT CONVERT(varchar(10), fecha, CASE WHEN a = 'x' THEN 103 ELSE 112 END) FROM T"},
     {"ConvertWithATextForTypeIsLeftWhole", "SELECT CONVERT('a   b', x), CAST(x AS 'c   d') FROM T",
      "SELECT CONVERT('a   b', x), CAST(x AS 'c   d') FROM T"},
+    // A comment in a type would lose its line's end and hide the rest of the statement.
+    {"ConvertWithACommentInTheTypeIsLeftWhole",
+     "DELETE FROM T WHERE a = CONVERT(varchar(10) -- c\n, x) AND b = CAST(y AS int -- d\n) AND k = 'z'",
+     "DELETE FROM T WHERE a = CONVERT(varchar(10) -- c\n, x) AND b = CAST(y AS int -- d\n) AND k = 'z'"},
     {"ConvertWithTooManyArgumentsIsLeftWhole", "SELECT CONVERT(int, a, 1, 'z') FROM T",
      "SELECT CONVERT(int, a, 1, 'z') FROM T"},
     {"ConvertDateWithStyle", "SELECT CONVERT(varchar(10), fecha, 103) FROM T",
@@ -109,6 +113,11 @@ const RewriteCase cases[] = {
      "SELECT * FROM T WHERE d ~* '^[^xy]z\\u0020*$' COLLATE \"und-x-icu\""},
     {"NotLikeOfAJoinedPattern", "SELECT * FROM T WHERE d NOT LIKE '%' + x + '%' AND a = 1",
      "SELECT * FROM T WHERE d NOT ILIKE '%' || x || '%' COLLATE \"und-x-icu\" ESCAPE '' AND a = 1"},
+    // The escape's quotes stay apart from a text that follows the pattern with no blank.
+    {"LikeOfAPatternTouchingAText", "SELECT * FROM T WHERE d LIKE x'%a%' OR d LIKE y N'b'",
+     "SELECT * FROM T WHERE d ILIKE x COLLATE \"und-x-icu\" ESCAPE '' '%a%' OR d ILIKE y COLLATE "
+     "\"und-x-icu\" "
+     "ESCAPE '' 'b'"},
     {"LikeOfACall", "SELECT * FROM T WHERE d LIKE UPPER(x) ESCAPE '!'",
      "SELECT * FROM T WHERE d ILIKE UPPER(x) COLLATE \"und-x-icu\" ESCAPE '!'"},
     // Trailing blanks of compared literals.

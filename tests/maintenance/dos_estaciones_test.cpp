@@ -172,6 +172,7 @@ TEST_P(DosEstaciones, ALockHeldByOneIsWaitedOutByTheOthersReintentar) {
     a.orden(
         QStringLiteral("transaccion UPDATE BRELKATO SET descripcion = descripcion WHERE codigo = '   2'"));
     b.orden(QStringLiteral("preguntar"));
+    b.orden(QStringLiteral("espera-bloqueo 1")); // a second instead of five
     b.orden(QStringLiteral("codigo 2"));
     ASSERT_EQ(b.descripcion(), QStringLiteral("Camioneta")) << "reading is not held back by the lock";
     b.orden(QStringLiteral("descripcion Pick-up"));

@@ -40,7 +40,6 @@ QString comoSeGuarda(const QString& tipeado) {
 struct Fila {
     QString codigo; // as stored
     std::optional<QString> descripcion;
-    long version = 0;
 };
 
 using Filas = std::vector<Fila>;
@@ -209,7 +208,7 @@ public:
                 const platform::Value descripcion = registros.Fields(1L).Value();
                 resultado.push_back(
                     {registros.Fields(0L).Value().toText(),
-                     descripcion.isNull() ? std::nullopt : std::optional<QString>(descripcion.toText()), 0});
+                     descripcion.isNull() ? std::nullopt : std::optional<QString>(descripcion.toText())});
             }
             return resultado;
         } catch (const platform::RuntimeError&) {
@@ -360,9 +359,9 @@ public:
     int corridas = 0;
     QStringList ultimos;
     // What the window showed when its operator last loaded a code: the code (trimmed) and the
-    // model's version of its row then (-1: no row).
+    // model's row then.
     QString mostrado;
-    long versionMostrada = -1;
+    QString contenidoMostrado;
     long cargas = 0;
 
 private:
@@ -395,8 +394,6 @@ public:
             return r_;
         }
         modelo_ = *base_->filas();
-        for (Fila& fila : modelo_)
-            fila.version = ++versiones_;
         for (int i = 0; i < o_.estaciones; ++i) {
             estaciones_.push_back(std::make_unique<Estacion>(o_.programaEstacion, i + 1));
             if (!estaciones_.back()->iniciar(*base_, azar_())) {
@@ -509,9 +506,15 @@ private:
             return equalsNoCase(trimBlanks(f.codigo), trimBlanks(tipeado));
         });
     }
-    long versionDe(const QString& codigo) {
+    // The row a code names in the model, as stored; "no row" when there is none. A save over a
+    // row whose content is what the window showed loses no one's work, however many saves came
+    // between (the same data written again, a row deleted and written back alike).
+    QString contenidoDe(const QString& codigo) {
         const auto fila = buscar(codigo);
-        return fila == modelo_.end() ? -1 : fila->version;
+        return fila == modelo_.end()
+                   ? QStringLiteral("no row")
+                   : QStringLiteral("'%1' '%2'")
+                         .arg(fila->codigo, fila->descripcion.value_or(QStringLiteral("<null>")));
     }
 
     // The window's claims of one burst, in the order it made them, into the model.
@@ -557,11 +560,11 @@ private:
                 // A save over a row that changed (or went) since this window showed it, with no
                 // question to its operator, writes over another workstation's work.
                 if (!cargo && !pregunto && equalsNoCase(trimBlanks(codigo), estacion.mostrado) &&
-                    versionDe(codigo) != estacion.versionMostrada)
+                    contenidoDe(codigo) != estacion.contenidoMostrado)
                     anotar(QStringLiteral("workstation %1 saved code %2 over another workstation's change "
-                                          "without asking")
+                                          "without asking (shown: %3; in the table: %4)")
                                .arg(estacion.numero())
-                               .arg(codigo));
+                               .arg(codigo, estacion.contenidoMostrado, contenidoDe(codigo)));
                 // The row the code names (the one rule: the window's form first), stored from
                 // now on in the window's form.
                 auto fila = buscar(codigo);
@@ -570,7 +573,6 @@ private:
                 fila->codigo = comoSeGuarda(codigo);
                 fila->descripcion =
                     descripcion.isEmpty() ? std::nullopt : std::optional<QString>(descripcion);
-                fila->version = ++versiones_;
                 estacion.mostrado.clear();
             } else if (tipo == QStringLiteral("borro")) {
                 ++r_.borrados;
@@ -583,7 +585,7 @@ private:
         if (cargo) {
             estacion.cargas = cargas;
             estacion.mostrado = trimBlanks(respuesta.estado.value(0));
-            estacion.versionMostrada = versionDe(estacion.mostrado);
+            estacion.contenidoMostrado = contenidoDe(estacion.mostrado);
         }
     }
 
@@ -636,14 +638,7 @@ private:
         if (!diferencias.isEmpty()) {
             anotar(QStringLiteral("the table is not what the windows said: ") +
                    diferencias.join(QStringLiteral("; ")));
-            Filas nuevo = *tabla;
-            for (Fila& fila : nuevo) {
-                const auto previa = std::find_if(modelo_.begin(), modelo_.end(), [&](const Fila& f) {
-                    return equalsNoCase(f.codigo, fila.codigo) && f.descripcion == fila.descripcion;
-                });
-                fila.version = previa != modelo_.end() ? previa->version : ++versiones_;
-            }
-            modelo_ = nuevo;
+            modelo_ = *tabla;
         }
         const QString integridad = base_->integridad();
         if (integridad != QStringLiteral("ok"))
@@ -655,7 +650,6 @@ private:
     Resultado r_;
     std::unique_ptr<Base> base_;
     Filas modelo_;
-    long versiones_ = 0;
     std::vector<std::unique_ptr<Estacion>> estaciones_;
 };
 

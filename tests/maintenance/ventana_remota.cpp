@@ -115,6 +115,9 @@ int main(int argc, char** argv) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
         } else if (orden == QStringLiteral("borrar")) {
             ventana->click(QStringLiteral("BORRAR"));
+        } else if (orden == QStringLiteral("espera-bloqueo")) {
+            // Seconds a locked row is waited for before the lock's message.
+            data::gDB().gCnn.setCommandTimeout(argumento.toInt());
         } else if (orden == QStringLiteral("preguntar")) {
             dialogos.preguntar = true;
         } else if (orden == QStringLiteral("transaccion") || orden == QStringLiteral("confirmar")) {

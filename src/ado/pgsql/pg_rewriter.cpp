@@ -5,6 +5,7 @@
 #include "../tsql/tsql_rewrites.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 #include <vector>
 
@@ -145,6 +146,19 @@ QString datePicture(const QString& style) {
     return {};
 }
 
+// A type is written with words, numbers, blanks and "(", ")" or ",". Anything else (a text, a
+// comment, an operator) is no type: rewritten, a comment would lose its line's end and hide the
+// rest of the statement.
+bool isPlainType(const std::vector<Token>& tokens, std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to && k < tokens.size(); ++k) {
+        const Token& t = tokens[k];
+        if (!(t.kind == Kind::Word || t.kind == Kind::Number || t.kind == Kind::Space || isSymbol(t, u'(') ||
+              isSymbol(t, u')') || isSymbol(t, u',')))
+            return false;
+    }
+    return true;
+}
+
 // CONVERT(type, value[, style]) and CAST(value AS type).
 QString conversion(bool isCast, const std::vector<Token>& tokens, std::size_t open, std::size_t close) {
     if (isCast) {
@@ -153,8 +167,8 @@ QString conversion(bool isCast, const std::vector<Token>& tokens, std::size_t op
         for (const std::size_t k : topLevel(tokens, open + 1, close))
             if (is(tokens[k], "AS"))
                 separator = k;
-        // A type holding a text is no type: the call is left as written, its text untouched.
-        if (separator == tokens.size() || joined(tokens, separator + 1, close).contains(u'\''))
+        // What is no type leaves the call as written, its text untouched.
+        if (separator == tokens.size() || !isPlainType(tokens, separator + 1, close))
             return {};
         return QStringLiteral("CAST(%1 AS %2)")
             .arg(joined(tokens, open + 1, separator).trimmed(),
@@ -166,7 +180,10 @@ QString conversion(bool isCast, const std::vector<Token>& tokens, std::size_t op
     bool numberedStyle = parts.size() == 2;
     if (parts.size() == 3)
         parts[2].trimmed().toInt(&numberedStyle);
-    if (parts.size() < 2 || !numberedStyle || parts[0].contains(u'\''))
+    const std::vector<std::size_t> level = topLevel(tokens, open + 1, close);
+    const auto comma =
+        std::find_if(level.begin(), level.end(), [&](std::size_t k) { return isSymbol(tokens[k], u','); });
+    if (parts.size() < 2 || !numberedStyle || comma == level.end() || !isPlainType(tokens, open + 1, *comma))
         return {};
     const QString type = typeFor(parts[0]);
     const QString picture = parts.size() > 2 ? datePicture(parts[2]) : QString();
@@ -346,8 +363,15 @@ void rewriteLike(std::vector<Token>& tokens) {
             continue;
         }
         tokens[i].text = QStringLiteral("ILIKE");
+        // A blank after the added words when the pattern touches what follows ("LIKE x'a'"), or
+        // the escape's quotes would join the next literal into one.
+        std::size_t after = end + 1;
+        while (after < tokens.size() && tokens[after].text.isEmpty()) // a dropped N prefix
+            ++after;
+        const bool touches = after < tokens.size() && !tokens[after].text.front().isSpace();
         tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(end + 1),
-                      piece(foldingCollation + (named ? QString() : QStringLiteral(" ESCAPE ''"))));
+                      piece(foldingCollation + (named ? QString() : QStringLiteral(" ESCAPE ''")) +
+                            (touches ? QStringLiteral(" ") : QString())));
     }
 }
 
