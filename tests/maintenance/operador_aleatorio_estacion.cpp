@@ -64,14 +64,9 @@
 #include <random>
 #include <string>
 
-namespace {
+using ventana_testing::enUnaLinea;
 
-QString enUnaLinea(QString texto) {
-    texto.replace(QStringLiteral("\r\n"), QStringLiteral("/"));
-    texto.replace(u'\n', u'/');
-    texto.replace(u'\r', u'/');
-    return texto;
-}
+namespace {
 
 void escribirLinea(const QString& linea) {
     std::cout << linea.toStdString() << std::endl;

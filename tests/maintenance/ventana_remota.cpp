@@ -36,17 +36,10 @@
 #include <memory>
 #include <string>
 
+using ventana_testing::enUnaLinea;
 using ventana_testing::escribir;
 
 namespace {
-
-// A box's text on one line of the answer: its line breaks (CR LF, or a driver's bare LF) as "/".
-QString enUnaLinea(QString texto) {
-    texto.replace(QStringLiteral("\r\n"), QStringLiteral("/"));
-    texto.replace(u'\n', u'/');
-    texto.replace(u'\r', u'/');
-    return texto;
-}
 
 // Answers message boxes from the queue the driving test fills; an unexpected box gets its
 // default button, as the scripted dialogs of the tests do.

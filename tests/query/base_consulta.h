@@ -101,6 +101,14 @@ protected:
     std::vector<QStringList> filas(const QString& sql) { return base->filas(sql); }
 
     // A mask-file record as the suite's files hold them.
+    // The texts of one column of the list, row by row, as the window holds them.
+    static QStringList columna(query::Lib_FrmCons3& w, int c) {
+        QStringList textos;
+        for (int f = 0; f < w.modelo().filas(); ++f)
+            textos.append(w.modelo().celda(f, c));
+        return textos;
+    }
+
     static QByteArray registro(const QString& origen, const QString& lista, const QString& filtro = {}) {
         query::MascaraConsulta m;
         m.Encabezado = QStringLiteral("PRUEBA");

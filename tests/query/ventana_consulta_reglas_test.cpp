@@ -20,12 +20,6 @@ class VentanaReglas : public query_testing::BaseConsulta, public ::testing::With
 protected:
     std::string cualBase() const override { return GetParam(); }
 
-    static QStringList columna(Lib_FrmCons3& w, int c) {
-        QStringList textos;
-        for (int f = 0; f < w.modelo().filas(); ++f)
-            textos.append(w.modelo().celda(f, c));
-        return textos;
-    }
     std::unique_ptr<Lib_FrmCons3> cargar(const QString& sql,
                                          std::function<void(Lib_FrmCons3&)> ajustes = {}) {
         auto w = std::make_unique<Lib_FrmCons3>();

@@ -31,12 +31,6 @@ class VentanaConsulta : public query_testing::BaseConsulta,
 protected:
     std::string cualBase() const override { return GetParam(); }
 
-    static QStringList columna(Lib_FrmCons3& w, int c) {
-        QStringList textos;
-        for (int f = 0; f < w.modelo().filas(); ++f)
-            textos.append(w.modelo().celda(f, c));
-        return textos;
-    }
     static QStringList marcadas(Lib_FrmCons3& w) {
         QStringList textos;
         for (int f = 0; f < w.modelo().filas(); ++f)

@@ -10,6 +10,15 @@
 
 namespace ventana_testing {
 
+// A box's text on one line of a process's answer: its line breaks (CR LF, or a driver's bare LF)
+// as "/".
+inline QString enUnaLinea(QString texto) {
+    texto.replace(QStringLiteral("\r\n"), QStringLiteral("/"));
+    texto.replace(u'\n', u'/');
+    texto.replace(u'\r', u'/');
+    return texto;
+}
+
 inline void abrirBaseRemota(const QString& orden, const QString& argumento) {
     auto& db = data::gDB();
     db.gEsAdmin = true;
