@@ -408,8 +408,44 @@ public:
         for (auto& estacion : estaciones_)
             tomar(*estacion, estacion->orden(QStringLiteral("recorrido")), QString());
         std::uniform_int_distribution<int> porciento(0, 99);
-        std::deque<std::pair<qint64, long>> ultimoMinuto; // station 1's memory samples
+        // A window's resident memory swings with what it opened last (the list, the preview): the
+        // peak of the minute after `segundosMemoria` against the peak of the last minute, and at
+        // the start of each of those minutes workstation 1 goes through its views again, so that
+        // both peaks are of a window that has just shown every one of them.
+        std::deque<std::pair<qint64, long>> ultimoMinuto; // workstation 1's memory samples
+        const auto medirMemoria = [&](Estacion& estacion, const Respuesta& respuesta) {
+            if (estacion.numero() != 1 || !respuesta.viva)
+                return;
+            const qint64 ahora = reloj.elapsed();
+            const long kb = respuesta.estado.value(8).toLong();
+            if (ahora >= o_.segundosMemoria * 1000 && ahora < (o_.segundosMemoria + 60) * 1000)
+                r_.memoriaInicialKb = std::max(r_.memoriaInicialKb, kb);
+            ultimoMinuto.emplace_back(ahora, kb);
+            while (ultimoMinuto.front().first < ahora - 60000)
+                ultimoMinuto.pop_front();
+            r_.memoriaFinalKb = 0;
+            for (const auto& muestra : ultimoMinuto)
+                r_.memoriaFinalKb = std::max(r_.memoriaFinalKb, muestra.second);
+        };
+        bool primerMinutoRecorrido = false;
+        bool ultimoMinutoRecorrido = false;
         while (o_.pasos > 0 ? r_.pasos < o_.pasos : reloj.elapsed() < o_.segundos * 1000) {
+            if (o_.pasos == 0 && o_.segundosMemoria > 0) {
+                const qint64 ahora = reloj.elapsed();
+                const bool primero = !primerMinutoRecorrido && ahora >= o_.segundosMemoria * 1000;
+                const bool ultimo = !ultimoMinutoRecorrido && ahora >= (o_.segundos - 60) * 1000;
+                if (primero || ultimo) {
+                    primerMinutoRecorrido = primerMinutoRecorrido || primero;
+                    ultimoMinutoRecorrido = ultimoMinutoRecorrido || ultimo;
+                    Estacion& primera = *estaciones_.front();
+                    const Respuesta respuesta = primera.orden(QStringLiteral("recorrido"));
+                    tomar(primera, respuesta, QString());
+                    if (!respuesta.viva && !reiniciar(primera, false))
+                        break;
+                    comprobarTabla();
+                    medirMemoria(primera, respuesta);
+                }
+            }
             ++r_.pasos;
             Estacion& estacion = *estaciones_.at(azar_() % estaciones_.size());
             QString falla;
@@ -442,20 +478,7 @@ public:
             if (!respuesta.viva && !reiniciar(estacion, respuesta.eventos.endsWith(QStringLiteral("cierra"))))
                 break;
             comprobarTabla();
-            // A window's resident memory swings with what it opened last (the list, the preview):
-            // the peak of the minute after `segundosMemoria` against the peak of the last minute.
-            if (estacion.numero() == 1 && respuesta.viva) {
-                const qint64 ahora = reloj.elapsed();
-                const long kb = respuesta.estado.value(8).toLong();
-                if (ahora >= o_.segundosMemoria * 1000 && ahora < (o_.segundosMemoria + 60) * 1000)
-                    r_.memoriaInicialKb = std::max(r_.memoriaInicialKb, kb);
-                ultimoMinuto.emplace_back(ahora, kb);
-                while (ultimoMinuto.front().first < ahora - 60000)
-                    ultimoMinuto.pop_front();
-                r_.memoriaFinalKb = 0;
-                for (const auto& muestra : ultimoMinuto)
-                    r_.memoriaFinalKb = std::max(r_.memoriaFinalKb, muestra.second);
-            }
+            medirMemoria(estacion, respuesta);
             if (r_.pasos % 200 == 0) {
                 r_.segundos = static_cast<double>(reloj.elapsed()) / 1000;
                 registrar(resumen(o_, r_));
