@@ -5,8 +5,8 @@
 #include "../tsql/tsql_rewrites.h"
 
 #include <QRegularExpression>
-#include <algorithm>
 
+#include <algorithm>
 #include <vector>
 
 namespace ado::pgsql {
